@@ -1,0 +1,38 @@
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(Bullet REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(SDL2 REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+
+# Bullet's config exports variables, not targets.
+add_library(sm_bullet INTERFACE)
+target_include_directories(sm_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(sm_bullet INTERFACE BulletDynamics BulletCollision LinearMath)
+add_library(sm_bullet_softbody INTERFACE)
+target_include_directories(sm_bullet_softbody SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(sm_bullet_softbody INTERFACE BulletSoftBody BulletDynamics BulletCollision LinearMath)
+
+add_library(sm_stb INTERFACE)
+target_include_directories(sm_stb SYSTEM INTERFACE /usr/include/stb)
+
+add_library(sm_openal INTERFACE)
+target_include_directories(sm_openal SYSTEM INTERFACE ${OPENAL_INCLUDE_DIR})
+target_link_libraries(sm_openal INTERFACE ${OPENAL_LIBRARY})
+
+if(TARGET SDL2::SDL2)
+  add_library(sm_sdl2 INTERFACE)
+  target_link_libraries(sm_sdl2 INTERFACE SDL2::SDL2)
+else()
+  add_library(sm_sdl2 INTERFACE)
+  target_include_directories(sm_sdl2 SYSTEM INTERFACE ${SDL2_INCLUDE_DIRS})
+  target_link_libraries(sm_sdl2 INTERFACE ${SDL2_LIBRARIES})
+endif()
+
+set(SM_FONT_DIR /usr/share/fonts/truetype/dejavu)
