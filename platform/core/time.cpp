@@ -1,0 +1,25 @@
+#include "platform/core/time.h"
+
+#include "platform/core/world.h"
+
+namespace sm {
+namespace {
+Clock& C() {
+  static Clock fallback;  // no world: a stopped clock
+  World* w = World::Current();
+  return w ? w->clock() : fallback;
+}
+}  // namespace
+
+float Time::deltaTime() { return C().deltaTime; }
+float Time::unscaledDeltaTime() { return C().unscaledDeltaTime; }
+float Time::fixedDeltaTime() { return C().fixedDeltaTime; }
+float Time::timeScale() { return C().timeScale; }
+void Time::SetTimeScale(float s) { C().timeScale = s > 0 ? s : 0; }
+float Time::time() { return float(C().time); }
+float Time::unscaledTime() { return float(C().unscaledTime); }
+int64_t Time::frameCount() { return C().frameCount; }
+int Time::targetFrameRate() { return C().targetFrameRate; }
+void Time::SetTargetFrameRate(int fps) { C().targetFrameRate = fps; }
+
+}  // namespace sm
