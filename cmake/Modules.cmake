@@ -1,7 +1,7 @@
 # One static library per module: sm_<layer>_<module>, e.g. sm_platform_core.
 # Includes are always rooted at the repository: #include "platform/core/object.h".
 
-set(SM_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(SM_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 if(SM_WERROR)
   list(APPEND SM_WARNINGS -Werror)
 endif()
@@ -35,6 +35,7 @@ function(sm_test name)
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${SM_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE SM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock Threads::Threads)
   if(NOT TARGET sm_test_main_lib)
     message(FATAL_ERROR "sm_test: tests/support must be added first")
@@ -45,7 +46,7 @@ function(sm_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "SM_SOURCE_DIR=${PROJECT_SOURCE_DIR};ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # sm_bench(<name> SOURCES ... DEPS ...)

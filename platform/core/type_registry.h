@@ -383,9 +383,4 @@ const TypeInfo& BuildTypeInfo(const char* name) {
 #define SM_COMPONENT(Type, Base)                                                              \
  public:                                                                                      \
   static const ::sm::TypeInfo& StaticType() { return ::sm::BuildTypeInfo<Type, Base>(#Type); } \
-  const ::sm::TypeInfo& GetType() const override { return StaticType(); }                     \
-                                                                                              \
- private:                                                                                     \
-  using Self = Type;                                                                          \
-                                                                                              \
- public:
+  const ::sm::TypeInfo& GetType() const override { return StaticType(); }
