@@ -48,12 +48,13 @@ TEST_F(HookTest, OrderAcrossALifetime) {
   world.Step(0.02f);
   EXPECT_EQ(g_events, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
   g_events.clear();
+  Ref<Recorder> ref = r;
   world.Destroy(o);
   EXPECT_TRUE(g_events.empty()) << "destruction is deferred to the end of the frame";
-  EXPECT_TRUE(Ref<Recorder>(r)) << "still alive until step 9";
+  EXPECT_TRUE(ref) << "still alive until step 9";
   world.Step(0.02f);
   EXPECT_EQ(g_events, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
-  EXPECT_FALSE(Ref<Recorder>(r));
+  EXPECT_FALSE(ref);
 }
 
 TEST_F(HookTest, CreatedAndDestroyedInOneFrameNeverStarts) {
