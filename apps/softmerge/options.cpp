@@ -1,0 +1,122 @@
+#include "apps/softmerge/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace softmerge {
+
+const char* UsageText() {
+  return "usage: softmerge [options]\n"
+         "  --help                 this text\n"
+         "  --headless             no window; step at the fixed frame time as fast as possible\n"
+         "  --autoplay             the bot plays through the input model\n"
+         "  --levels N             stop after N level wins\n"
+         "  --frames N             stop after N frames\n"
+         "  --seconds S            stop after S seconds of game time\n"
+         "  --seed N               seed of the shared random generator\n"
+         "  --data-dir DIR         where stored settings and analytics live\n"
+         "  --input-script FILE    feed scripted input (format: platform/input/input_script.h)\n"
+         "  --record FILE          write the live input in the script format\n"
+         "  --screenshot FILE      write the last frame (see --frames) as a PNG\n"
+         "  --width W --height H   window or offscreen size in pixels (default 1080 x 1920)\n"
+         "  --check-content [DIR]  validate every content file (default: the shipped content) and exit\n"
+         "  --fps-report           print frame timing at exit\n"
+         "exit status: 0 success, 1 runtime failure, 2 bad options, files or content\n";
+}
+
+namespace {
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+        error = std::string(a) + " needs " + what;
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    auto positiveInt = [&](const char* what, auto& out) -> bool {
+      const char* v = value(what);
+      if (!v) return false;
+      std::remove_reference_t<decltype(*out)> n{};
+      if (!ParseNumber(v, n) || n <= 0) {
+        error = std::string(a) + ": expected " + what + ", got '" + v + "'";
+        return false;
+      }
+      out = n;
+      return true;
+    };
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--fps-report") o.fpsReport = true;
+    else if (a == "--levels") {
+      if (!positiveInt("a positive whole number", o.levels)) return std::nullopt;
+    } else if (a == "--frames") {
+      if (!positiveInt("a positive whole number", o.frames)) return std::nullopt;
+    } else if (a == "--seconds") {
+      const char* v = value("a number of seconds");
+      if (!v) return std::nullopt;
+      double s = 0;
+      if (!ParseNumber(std::string_view(v), s) || !(s > 0) || !std::isfinite(s)) {
+        error = std::string(a) + ": expected a positive number of seconds, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (a == "--seed") {
+      const char* v = value("a number");
+      if (!v) return std::nullopt;
+      uint64_t s = 0;
+      if (!ParseNumber(std::string_view(v), s)) {
+        error = std::string(a) + ": expected a non-negative whole number, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.seed = s;
+    } else if (a == "--width" || a == "--height") {
+      std::optional<int> n;
+      if (!positiveInt("a size in pixels", n)) return std::nullopt;
+      if (*n < 64 || *n > 16384) {
+        error = std::string(a) + ": expected 64..16384 pixels, got " + std::to_string(*n);
+        return std::nullopt;
+      }
+      (a == "--width" ? o.width : o.height) = *n;
+      o.sizeGiven = true;
+    } else if (a == "--data-dir" || a == "--input-script" || a == "--record" || a == "--screenshot") {
+      const char* v = value("a path");
+      if (!v) return std::nullopt;
+      if (!*v) {
+        error = std::string(a) + ": the path is empty";
+        return std::nullopt;
+      }
+      (a == "--data-dir" ? o.dataDir : a == "--input-script" ? o.inputScript : a == "--record" ? o.record
+                                                                                                 : o.screenshot) = v;
+    } else if (a == "--check-content") {
+      o.checkContent = true;
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.contentDir = argv[++i];
+    } else {
+      error = "unknown option '" + std::string(a) + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  if (!o.screenshot.empty() && !o.frames) {
+    error = "--screenshot needs --frames N (the frame to capture)";
+    return std::nullopt;
+  }
+  if (!o.inputScript.empty() && o.autoplay) {
+    error = "--input-script and --autoplay both drive the input; use one";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace softmerge
