@@ -1,5 +1,7 @@
 #include "platform/core/time.h"
 
+#include <cmath>
+
 #include "platform/core/world.h"
 
 namespace sm {
@@ -14,6 +16,10 @@ Clock& C() {
 float Time::deltaTime() { return C().deltaTime; }
 float Time::unscaledDeltaTime() { return C().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return C().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float seconds) {
+  // A zero step would let the accumulator spin through empty steps; NaN would never leave it.
+  C().fixedDeltaTime = seconds >= 0.0001f ? seconds : 0.0001f;
+}
 float Time::timeScale() { return C().timeScale; }
 void Time::SetTimeScale(float s) { C().timeScale = s > 0 ? s : 0; }
 float Time::time() { return float(C().time); }

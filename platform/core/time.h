@@ -26,6 +26,8 @@ class Time {
   [[nodiscard]] static float deltaTime();
   [[nodiscard]] static float unscaledDeltaTime();
   [[nodiscard]] static float fixedDeltaTime();
+  /// Sets the physics step in game seconds; values below 0.0001 s (or not finite) become 0.0001 s.
+  static void SetFixedDeltaTime(float seconds);
   [[nodiscard]] static float timeScale();
   /// Sets the time scale (negative values become 0).
   static void SetTimeScale(float s);

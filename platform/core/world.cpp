@@ -73,7 +73,11 @@ Object* World::CreateObject(std::string name, Transform* parent) {
 }
 
 Object* World::CreateTemplate(std::string name, Transform* parent) {
+  // A template made while a scene is being built (content loads templates on demand) is not part of that scene:
+  // keep it off the list of roots the build awakens or discards.
+  std::vector<Object*>* savedRoots = std::exchange(buildingRoots_, nullptr);
   Object* o = NewObject(std::move(name), parent, false);
+  buildingRoots_ = savedRoots;
   o->kept_ = true;
   o->sceneIndex_ = -1;
   return o;
