@@ -18,7 +18,7 @@ float Time::unscaledDeltaTime() { return C().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return C().fixedDeltaTime; }
 void Time::SetFixedDeltaTime(float seconds) {
   // A zero step would let the accumulator spin through empty steps; NaN would never leave it.
-  C().fixedDeltaTime = seconds >= 0.0001f ? seconds : 0.0001f;
+  C().fixedDeltaTime = std::isfinite(seconds) && seconds >= 0.0001f ? seconds : 0.0001f;
 }
 float Time::timeScale() { return C().timeScale; }
 void Time::SetTimeScale(float s) { C().timeScale = s > 0 ? s : 0; }
