@@ -1,0 +1,17 @@
+#include "platform/physics/physics_types.h"
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace sm {
+
+void RegisterPhysicsTypes() {
+  TypeRegistry::Register<Collider>();
+  TypeRegistry::Register<SphereCollider>();
+  TypeRegistry::Register<BoxCollider>();
+  TypeRegistry::Register<CapsuleCollider>();
+  TypeRegistry::Register<PlaneCollider>();
+  TypeRegistry::Register<Rigidbody>();
+}
+
+}  // namespace sm
