@@ -1,0 +1,20 @@
+#include "PelluxRunTime/effects/effects_types.h"
+
+#include "PelluxRunTime/effects/blip.h"
+#include "PelluxRunTime/effects/dolly_zoom.h"
+#include "PelluxRunTime/effects/scene_effect_behavior.h"
+#include "PelluxRunTime/effects/screen_shake.h"
+#include "PelluxRunTime/effects/visual_focus.h"
+#include "platform/core/type_registry.h"
+
+namespace sm {
+
+void RegisterEffectsTypes() {
+  TypeRegistry::Register<SceneEffectBehavior>();
+  TypeRegistry::Register<Blip>();
+  TypeRegistry::Register<VisualFocus>();
+  TypeRegistry::Register<ScreenShake>();
+  TypeRegistry::Register<DollyZoom>();
+}
+
+}  // namespace sm

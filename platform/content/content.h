@@ -1,0 +1,48 @@
+#pragma once
+/// Content files: the build list, scenes and templates under content/ (format in FORMAT.md).
+///
+/// A scene loads all or nothing: its file and every template it reaches are read and checked before a single object
+/// is made; then all objects are created, all field values set and all references resolved; the world then awakens
+/// the scene (World::Awaken order: root objects in file order; within a tree parents before children, and on each
+/// object its components in file order, each one's Awake followed at once by its OnEnable; Start at the next frame).
+/// Any fault rejects the load with one message naming the file, the JSON path and what was expected, and the
+/// running scene stays as it was.
+///
+/// Templates are loaded once per world and content folder into World::CreateTemplate objects (never live, kept
+/// across scene loads) and cloned by the game with World::Instantiate.
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/library.h"
+#include "platform/content/result.h"
+#include "platform/core/world.h"
+
+namespace sm::content {
+
+/// The scenes listed in `dir`/build.json, in build order (index 0 is the boot scene). Each SceneDef's build loads its
+/// scene file from `dir`. Fails when build.json is missing or malformed or names a file that is not there.
+[[nodiscard]] Result<std::vector<SceneDef>> LoadBuildList(const std::filesystem::path& dir);
+
+/// A build-list entry that builds scene `file` (relative to `dir`); `name` defaults to the file's stem.
+[[nodiscard]] SceneDef SceneFromFile(const std::filesystem::path& dir, std::string file, std::string name = {});
+
+/// The template root object of `file` (relative to `dir`), loaded on first use and cached for the world; clone it
+/// with World::Instantiate. Callable any time on the main thread; nullptr never comes back as a success.
+[[nodiscard]] Result<Object*> LoadTemplate(World& world, const std::filesystem::path& dir, std::string_view file);
+
+/// Makes `world` read the content folder `dir` through `reader` (files in memory for tests and tools); replaces what
+/// the world had loaded from `dir`. Call before anything is loaded from it.
+void MountContent(World& world, const std::filesystem::path& dir, FileReader reader, Limits limits = {});
+
+/// Checks without building: build.json, every scene it lists with everything those reach, physics.json's layers and
+/// every template file under `dir`/templates. One line per problem ("file: path: what was expected"); empty when all
+/// is well. For the game's --check-content.
+[[nodiscard]] std::vector<std::string> CheckContent(const std::filesystem::path& dir);
+
+/// CheckContent with its report printed to `out`; returns the process exit code: 0 when all is well, 2 otherwise.
+int RunContentCheck(const std::filesystem::path& dir, std::ostream& out);
+
+}  // namespace sm::content

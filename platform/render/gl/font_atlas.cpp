@@ -1,0 +1,141 @@
+#include "platform/render/gl/font_atlas.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+
+#include "platform/core/log.h"
+
+namespace sm::gl {
+
+FontAtlas::FontAtlas() : pixels_(size_t(ATLAS_SIZE) * ATLAS_SIZE, 0) {}
+
+FontAtlas::~FontAtlas() {
+  for (void* f : faces_)
+    if (f) FT_Done_Face(static_cast<FT_Face>(f));
+  if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+void FontAtlas::FindFonts(const std::filesystem::path& contentDir, std::filesystem::path& regular,
+                          std::filesystem::path& bold) {
+  regular.clear();
+  bold.clear();
+  std::vector<std::filesystem::path> dirs;
+  if (!contentDir.empty()) dirs.push_back(contentDir / "fonts");
+  dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
+  for (const auto& d : dirs) {
+    std::error_code ec;
+    if (std::filesystem::exists(d / "DejaVuSans.ttf", ec) && std::filesystem::exists(d / "DejaVuSans-Bold.ttf", ec)) {
+      regular = d / "DejaVuSans.ttf";
+      bold = d / "DejaVuSans-Bold.ttf";
+      return;
+    }
+  }
+}
+
+bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold, std::string& error) {
+  if (!library_) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib)) {
+      error = "render: FreeType cannot start";
+      return false;
+    }
+    library_ = lib;
+    FT_Int spread = SPREAD_PX;
+    FT_Property_Set(lib, "bsdf", "spread", &spread);
+    FT_Property_Set(lib, "sdf", "spread", &spread);
+  }
+  const std::filesystem::path* paths[2] = {&regular, &bold};
+  for (int i = 0; i < 2; ++i) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(library_), paths[i]->string().c_str(), 0, &face)) {
+      error = Str("render: font '", paths[i]->string(), "' cannot be read");
+      return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, PIXEL_SIZE);
+    if (faces_[size_t(i)]) FT_Done_Face(static_cast<FT_Face>(faces_[size_t(i)]));
+    faces_[size_t(i)] = face;
+    Metrics& m = metrics_[size_t(i)];
+    float em = float(face->units_per_EM);
+    m.ascender = float(face->ascender) / em;
+    m.descender = float(face->descender) / em;
+    m.lineHeight = float(face->height) / em;
+    if (!FT_Load_Char(face, 'H', FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING))
+      m.capHeight = float(face->glyph->metrics.height) / 64.0f / float(PIXEL_SIZE);
+  }
+  return true;
+}
+
+FontAtlas::Glyph FontAtlas::Rasterise(char32_t c, int face) {
+  Glyph g;
+  FT_Face f = static_cast<FT_Face>(faces_[size_t(face)]);
+  if (!f) return g;
+  FT_UInt index = FT_Get_Char_Index(f, FT_ULong(c));
+  if (index == 0 && c != U'?') return Get(U'?', face == 1);
+  if (FT_Load_Glyph(f, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return g;
+  g.advance = float(f->glyph->advance.x) / 64.0f / float(PIXEL_SIZE);
+  g.valid = true;
+  if (f->glyph->outline.n_points == 0) return g;  // a space: advance only
+  // Rendering to coverage first and then to distances uses FreeType's bitmap-based distance rasteriser, which is
+  // sturdier on small features than the outline-based one.
+  if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF)) return g;
+  const FT_Bitmap& bm = f->glyph->bitmap;
+  int w = int(bm.width), h = int(bm.rows);
+  if (w <= 0 || h <= 0) return g;
+  if (shelfX_ + w + 1 > ATLAS_SIZE) {
+    shelfX_ = 1;
+    shelfY_ += shelfH_ + 1;
+    shelfH_ = 0;
+  }
+  if (shelfY_ + h + 1 > ATLAS_SIZE) {
+    if (!fullLogged_) LogError("render", "the glyph atlas is full; further new characters are not drawn");
+    fullLogged_ = true;
+    g.valid = false;
+    return g;
+  }
+  for (int y = 0; y < h; ++y)
+    std::copy_n(bm.buffer + y * bm.pitch, w, pixels_.begin() + (shelfY_ + y) * ATLAS_SIZE + shelfX_);
+  float inv = 1.0f / float(PIXEL_SIZE), tex = 1.0f / float(ATLAS_SIZE);
+  g.x0 = float(f->glyph->bitmap_left) * inv;
+  g.y1 = float(f->glyph->bitmap_top) * inv;
+  g.x1 = g.x0 + float(w) * inv;
+  g.y0 = g.y1 - float(h) * inv;
+  g.u0 = float(shelfX_) * tex;
+  g.v0 = float(shelfY_) * tex;
+  g.u1 = float(shelfX_ + w) * tex;
+  g.v1 = float(shelfY_ + h) * tex;
+  shelfX_ += w + 1;
+  shelfH_ = std::max(shelfH_, h);
+  ++version_;
+  return g;
+}
+
+const FontAtlas::Glyph& FontAtlas::Get(char32_t c, bool bold) {
+  int face = bold ? 1 : 0;
+  if (c < 128) {
+    if (!asciiDone_[size_t(face)][c]) {
+      asciiDone_[size_t(face)][c] = true;
+      ascii_[size_t(face)][c] = Rasterise(c, face);
+    }
+    return ascii_[size_t(face)][c];
+  }
+  auto& map = other_[size_t(face)];
+  auto it = map.find(c);
+  if (it != map.end()) return it->second;
+  return map.emplace(c, Rasterise(c, face)).first->second;
+}
+
+float FontAtlas::Kerning(char32_t left, char32_t right, bool bold) const {
+  FT_Face f = static_cast<FT_Face>(faces_[bold ? 1 : 0]);
+  if (!f || !FT_HAS_KERNING(f)) return 0;
+  FT_Vector k{};
+  if (FT_Get_Kerning(f, FT_Get_Char_Index(f, FT_ULong(left)), FT_Get_Char_Index(f, FT_ULong(right)),
+                     FT_KERNING_UNSCALED, &k))
+    return 0;
+  return float(k.x) / float(f->units_per_EM);
+}
+
+}  // namespace sm::gl

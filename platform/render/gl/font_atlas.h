@@ -1,0 +1,74 @@
+#pragma once
+/// Glyph atlas: signed-distance glyphs of the two engine fonts (regular and bold), rasterised by FreeType on first
+/// use into one single-channel bitmap that the backend uploads as a texture.
+///
+/// Distances are stored so that EDGE is the glyph outline, larger values inside; one unit of the stored value
+/// (0..1) spans 2 * SPREAD_PX pixels at the raster size, so an outline of w em lies w * PIXEL_SIZE / (2 * SPREAD_PX)
+/// below EDGE. Metrics are in em units (1 = the font size), y up from the baseline. CPU only; no GL here.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace sm::gl {
+
+class FontAtlas {
+ public:
+  static constexpr int PIXEL_SIZE = 56;  // raster em size
+  static constexpr int SPREAD_PX = 10;   // distance range either side of the outline
+  static constexpr int ATLAS_SIZE = 1024;
+  static constexpr float EDGE = 128.0f / 255.0f;
+
+  struct Glyph {
+    bool valid = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad relative to the pen on the baseline, em units, y up
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates (v down from the first row)
+    float advance = 0;                     // em units
+  };
+  struct Metrics {
+    float ascender = 0.9f, descender = -0.25f, lineHeight = 1.2f, capHeight = 0.72f;
+  };
+
+  FontAtlas();
+  ~FontAtlas();
+  FontAtlas(const FontAtlas&) = delete;
+  FontAtlas& operator=(const FontAtlas&) = delete;
+
+  /// Opens both faces; false with `error` naming the file when one cannot be read as a font.
+  [[nodiscard]] bool Load(const std::filesystem::path& regular, const std::filesystem::path& bold, std::string& error);
+  [[nodiscard]] bool loaded() const { return faces_[0] != nullptr; }
+
+  /// The glyph of a code point (rasterised now if new). Missing glyphs fall back to '?'; a full atlas logs once
+  /// and gives an invalid glyph (drawn as nothing, advancing by half an em).
+  [[nodiscard]] const Glyph& Get(char32_t c, bool bold);
+  /// Extra advance between two code points (em units; usually negative).
+  [[nodiscard]] float Kerning(char32_t left, char32_t right, bool bold) const;
+  [[nodiscard]] const Metrics& metrics(bool bold) const { return metrics_[bold ? 1 : 0]; }
+
+  /// The atlas bitmap, ATLAS_SIZE x ATLAS_SIZE bytes, row 0 first.
+  [[nodiscard]] const std::vector<uint8_t>& pixels() const { return pixels_; }
+  /// Bumped whenever glyphs are added (the backend re-uploads when it moves).
+  [[nodiscard]] uint32_t version() const { return version_; }
+
+  /// Finds the engine fonts: `contentDir`/fonts, then the system's DejaVu folder. Empty paths when not found.
+  static void FindFonts(const std::filesystem::path& contentDir, std::filesystem::path& regular,
+                        std::filesystem::path& bold);
+
+ private:
+  Glyph Rasterise(char32_t c, int face);
+  void* library_ = nullptr;             // FT_Library
+  std::array<void*, 2> faces_{};        // FT_Face
+  std::array<Metrics, 2> metrics_{};
+  std::array<std::array<Glyph, 128>, 2> ascii_{};
+  std::array<std::array<bool, 128>, 2> asciiDone_{};
+  std::array<std::unordered_map<char32_t, Glyph>, 2> other_;
+  std::vector<uint8_t> pixels_;
+  int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+  bool fullLogged_ = false;
+  uint32_t version_ = 0;
+  Glyph none_;
+};
+
+}  // namespace sm::gl

@@ -1,0 +1,169 @@
+// Particle spheres against colliders, once per substep pass.
+//
+// Each particle meets a collider through a plane: the closest point of the collider's core shape to where the
+// particle was at the start of the substep, with the normal from that point towards the particle. A convex shape
+// lies entirely behind that plane, so keeping the particle sphere in front of it can never miss a real contact,
+// and a particle that would have crossed a thin wall within one substep is stopped on the side it came from.
+// Only a particle whose centre already started inside a shape (created or teleported there) is pushed out through
+// the nearest face instead.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/softbody/soft_body_internal.h"
+
+namespace sm::softbody {
+
+template <class Feature>
+void SoftBodySolver::CollideParticles(const Body& b, const PreparedCollider& c, uint32_t colliderIndex, float h,
+                                      bool record, Feature feature) {
+  const float r = b.particleRadius;
+  const float report = settings_.contactReportDistance;
+  const float mu = std::sqrt(b.friction * std::max(c.src.friction, 0.0f));
+  const float e = std::clamp(std::max(b.restitution, c.src.restitution), 0.0f, 1.0f);
+  const glm::vec3 carry = c.src.velocity * h;
+  glm::vec3* __restrict p = pos_.data();
+  const glm::vec3* __restrict p0 = prev_.data();
+  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+    glm::vec3 x = p[i];
+    const glm::vec3 x0 = p0[i];
+    glm::vec3 q, n;
+    if (!feature(x0, x, r + report, q, n)) continue;
+    const float gap = glm::dot(x - q, n) - r;
+    if (gap >= report) continue;
+    if (gap < 0) {
+      x += n * -gap;
+      // Coulomb friction on this substep's travel relative to the (kinematic) collider.
+      const glm::vec3 rel = (x - x0) - carry;
+      const glm::vec3 tang = rel - n * glm::dot(rel, n);
+      const float lt2 = glm::dot(tang, tang);
+      if (lt2 > 1e-14f) {
+        const float lt = std::sqrt(lt2);
+        x -= tang * std::min(mu * -gap / lt, 1.0f);
+      }
+      p[i] = x;
+      grounded_[i] = 1;
+    }
+    if (!record) continue;
+    const glm::vec3 onSurface = x - n * glm::dot(x - q, n);
+    RecordContact(b, i, colliderIndex, gap, n, onSurface);
+    if (gap < 1e-6f && colliderContacts_.size() < colliderContacts_.capacity()) {
+      colliderContacts_.push_back({i, glm::dot(vel_[i] - c.src.velocity, n), e, n, c.src.velocity});
+    }
+  }
+}
+
+namespace {
+
+// True when a particle that starts `dist` from the shape's core and travels `moved2` (squared) this substep cannot
+// come within `reach` of it.
+inline bool OutOfReach(float dist, float reach, glm::vec3 x0, glm::vec3 x) {
+  const float free = dist - reach;
+  if (free <= 0) return false;
+  const glm::vec3 m = x - x0;
+  return free * free > glm::dot(m, m);
+}
+
+}  // namespace
+
+void SoftBodySolver::SolveColliders(float h, bool record) {
+  for (const Body& b : bodies_) {
+    if (b.sleeping || b.colliderCount == 0) continue;
+    for (uint32_t k = 0; k < b.colliderCount; ++k) {
+      const uint32_t ci = colliderRefs_[b.colliderBegin + k];
+      const PreparedCollider& c = colliders_[ci];
+      const glm::vec3 centre = c.src.position;
+      switch (c.src.shape) {
+        case ColliderShape::Box: {
+          const glm::mat3 rot = c.rot;
+          const glm::vec3 he = c.src.halfExtents;
+          CollideParticles(b, c, ci, h, record,
+                           [rot, he, centre](glm::vec3 x0, glm::vec3 x, float reach, glm::vec3& q, glm::vec3& n) {
+                             const glm::vec3 d0 = x0 - centre;
+                             const glm::vec3 l(glm::dot(rot[0], d0), glm::dot(rot[1], d0), glm::dot(rot[2], d0));
+                             glm::vec3 cl = glm::clamp(l, -he, he);
+                             const glm::vec3 dl = l - cl;
+                             const float dd = glm::dot(dl, dl);
+                             glm::vec3 nl;
+                             if (dd > 0) {
+                               const float dist = std::sqrt(dd);
+                               if (OutOfReach(dist, reach, x0, x)) return false;
+                               nl = dl / dist;
+                             } else {
+                               const glm::vec3 d = x - centre;
+                               const glm::vec3 lx(glm::dot(rot[0], d), glm::dot(rot[1], d), glm::dot(rot[2], d));
+                               const glm::vec3 depth = he - glm::abs(lx);
+                               int axis = depth.x <= depth.y ? (depth.x <= depth.z ? 0 : 2) : (depth.y <= depth.z ? 1 : 2);
+                               const float side = lx[axis] >= 0 ? 1.0f : -1.0f;
+                               nl = glm::vec3(0);
+                               nl[axis] = side;
+                               cl = lx;
+                               cl[axis] = side * he[axis];
+                             }
+                             n = rot * nl;
+                             q = centre + rot * cl;
+                             return true;
+                           });
+          break;
+        }
+        case ColliderShape::Sphere: {
+          const float radius = c.src.radius;
+          CollideParticles(b, c, ci, h, record,
+                           [radius, centre](glm::vec3 x0, glm::vec3 x, float reach, glm::vec3& q, glm::vec3& n) {
+                             const glm::vec3 d0 = x0 - centre;
+                             const float dist = glm::length(d0);
+                             if (dist > radius) {
+                               if (OutOfReach(dist - radius, reach, x0, x)) return false;
+                               n = d0 / dist;
+                             } else {
+                               const glm::vec3 d = x - centre;
+                               const float len = glm::length(d);
+                               n = len > 1e-9f ? d / len : glm::vec3(0, 1, 0);
+                             }
+                             q = centre + n * radius;
+                             return true;
+                           });
+          break;
+        }
+        case ColliderShape::Capsule: {
+          const float radius = c.src.radius;
+          const glm::vec3 a = c.segA, ab = c.segB - c.segA;
+          const float ab2 = glm::dot(ab, ab);
+          CollideParticles(b, c, ci, h, record,
+                           [radius, a, ab, ab2](glm::vec3 x0, glm::vec3 x, float reach, glm::vec3& q, glm::vec3& n) {
+                             auto closest = [&](glm::vec3 y) {
+                               const float t = ab2 > 0 ? std::clamp(glm::dot(y - a, ab) / ab2, 0.0f, 1.0f) : 0.0f;
+                               return a + ab * t;
+                             };
+                             glm::vec3 s = closest(x0);
+                             const glm::vec3 d0 = x0 - s;
+                             const float dist = glm::length(d0);
+                             if (dist > radius) {
+                               if (OutOfReach(dist - radius, reach, x0, x)) return false;
+                               n = d0 / dist;
+                             } else {
+                               s = closest(x);
+                               const glm::vec3 d = x - s;
+                               const float len = glm::length(d);
+                               n = len > 1e-9f ? d / len : glm::vec3(0, 1, 0);
+                             }
+                             q = s + n * radius;
+                             return true;
+                           });
+          break;
+        }
+        case ColliderShape::Plane: {
+          const glm::vec3 normal = c.normal;
+          CollideParticles(b, c, ci, h, record,
+                           [normal, centre](glm::vec3, glm::vec3, float, glm::vec3& q, glm::vec3& n) {
+                             q = centre;
+                             n = normal;
+                             return true;
+                           });
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace sm::softbody

@@ -1,0 +1,196 @@
+#pragma once
+/// The particle soft-body solver: squashy balls as surface particles held by shape matching and a volume constraint,
+/// stepped with extended position-based dynamics in substeps. See soft_body_step.cpp for the design note.
+///
+/// Data-oriented and independent of scene objects: bodies live in flat arrays and are addressed by BodyId handles.
+/// Colliders are plain shapes handed to every Step(); they are treated as static or kinematic (never pushed back).
+/// Contacts are collected during a step and read after it; no user code runs inside the solver.
+/// Single-threaded and deterministic: the same calls in the same order give bit-identical results.
+/// Every capacity is reserved at construction, so a step allocates nothing.
+#include <span>
+#include <vector>
+
+#include "platform/softbody/ball_shape.h"
+#include "platform/softbody/soft_body_types.h"
+
+namespace sm::softbody {
+
+struct PreparedCollider;
+
+class SoftBodySolver {
+ public:
+  /// Makes a solver with `settings` (validated: bad values are logged and replaced by the default).
+  explicit SoftBodySolver(const SoftBodySolverSettings& settings = {});
+  ~SoftBodySolver();
+  SoftBodySolver(const SoftBodySolver&) = delete;
+  SoftBodySolver& operator=(const SoftBodySolver&) = delete;
+
+  /// The settings in force (after validation).
+  [[nodiscard]] const SoftBodySolverSettings& Settings() const { return settings_; }
+  /// Changes gravity (units/s^2); wakes every body.
+  void SetGravity(glm::vec3 gravity);
+  /// Selects the collider layers bodies collide with (bit k = layer k); wakes every body.
+  void SetCollisionMask(uint32_t mask);
+
+  /// Creates a ball at rest in its rest shape at `def`'s pose. Returns none (and logs) when a capacity is full or the
+  /// blueprint is invalid. Invalidates particle spans.
+  [[nodiscard]] BodyId CreateBody(const BallBlueprint& blueprint, const BodyDef& def);
+  /// Removes a body and frees its particles; wakes the bodies around it. Invalid ids are ignored.
+  /// Invalidates particle spans.
+  void RemoveBody(BodyId id);
+  /// True while `id` names a live body.
+  [[nodiscard]] bool IsValid(BodyId id) const;
+  /// Number of live bodies.
+  [[nodiscard]] int BodyCount() const;
+  /// The live body at dense position `index` (0..BodyCount()-1, creation order); for iteration.
+  [[nodiscard]] BodyId BodyAt(int index) const;
+
+  /// Advances the simulation by `dt` seconds against `colliders` (copied; only colliders on the mask's layers count).
+  /// Contact reports of the previous step are replaced.
+  void Step(float dt, std::span<const Collider> colliders);
+
+  // Per-body queries. An invalid id gives a zero value (and logs).
+  /// Mass-weighted mean of the particle positions, world units.
+  [[nodiscard]] glm::vec3 CenterOfMass(BodyId id) const;
+  /// Best-fit rotation of the body relative to its rest shape (from shape matching), world frame.
+  [[nodiscard]] glm::quat Rotation(BodyId id) const;
+  /// Mass-weighted mean particle velocity, units/s.
+  [[nodiscard]] glm::vec3 LinearVelocity(BodyId id) const;
+  /// Enclosed volume of the particle centres now, and at rest (units^3). Their ratio is the squash.
+  [[nodiscard]] float Volume(BodyId id) const;
+  [[nodiscard]] float RestVolume(BodyId id) const;
+  /// Total mass (density * ball volume).
+  [[nodiscard]] float Mass(BodyId id) const;
+  /// Radius of every particle of the body, world units.
+  [[nodiscard]] float ParticleRadius(BodyId id) const;
+  /// Surface particle centres, world units. Transient: valid until the next Step, CreateBody or RemoveBody.
+  [[nodiscard]] std::span<const glm::vec3> ParticlePositions(BodyId id) const;
+  /// Rest offsets of the particles in the body's frame (scaled), matching ParticlePositions() index for index.
+  [[nodiscard]] std::span<const glm::vec3> RestPositions(BodyId id) const;
+  /// Surface triangles over the body's particles (indices into ParticlePositions()). Lives as long as the solver.
+  [[nodiscard]] std::span<const Triangle> Triangles(BodyId id) const;
+  /// The body's collision phase.
+  [[nodiscard]] int Phase(BodyId id) const;
+  /// True while the body sleeps (not simulated until something wakes it).
+  [[nodiscard]] bool IsSleeping(BodyId id) const;
+
+  // Per-body commands (between steps). Each one wakes the body.
+  /// Velocity-change mode: every particle's velocity changes by `dv` (units/s), whatever the body's mass.
+  void AddVelocity(BodyId id, glm::vec3 dv);
+  /// Sets the collision phase: bodies of equal phase pass through each other.
+  void SetPhase(BodyId id, int phase);
+  /// Rebuilds the body in its rest shape, centred at `position` with `rotation`; velocity per `mode`.
+  void Teleport(BodyId id, glm::vec3 position, glm::quat rotation, TeleportVelocity mode = TeleportVelocity::Zero);
+  /// Wakes a sleeping body (restarting its rest timer).
+  void Wake(BodyId id);
+  /// Wakes every body.
+  void WakeAll();
+
+  /// Collider contacts of the last step, one per (particle, collider), deepest moment. Transient until next Step.
+  [[nodiscard]] std::span<const ContactReport> Contacts() const { return contacts_; }
+  /// Pairs of bodies that were within contact reach during the last step. Transient until next Step.
+  [[nodiscard]] std::span<const BodyContact> BodyContacts() const { return bodyContacts_; }
+  /// Counters and overflow flags of the last step.
+  [[nodiscard]] const StepStats& LastStepStats() const { return stats_; }
+
+ private:
+  struct Body;
+  struct Slot {
+    uint32_t generation = 1;
+    int32_t dense = -1;  // index into bodies_, -1 when free
+    int32_t nextFree = -1;
+  };
+  struct BodyPair {
+    uint32_t a, b;  // dense body indices, a < b
+  };
+  struct ParticlePair {
+    uint32_t i, j;       // global particle indices, i in body a, j in body b
+    uint32_t pairIndex;  // into pairParams_
+  };
+  struct PairParams {
+    float ka, kb;        // share of a correction taken by each side (inverse-mass weights)
+    float radiusSum;
+    float friction;
+    uint32_t a, b;       // dense body indices
+    glm::vec3 axis;      // unit vector from b's centre towards a's, refreshed every substep
+  };
+  struct ColliderContact {
+    uint32_t particle;
+    float vnBefore;
+    float restitution;
+    glm::vec3 normal;
+    glm::vec3 velocity;  // collider velocity
+  };
+
+  [[nodiscard]] const Body* Find(BodyId id, const char* what) const;
+  [[nodiscard]] Body* Find(BodyId id, const char* what);
+  [[nodiscard]] int ShapeFor(int particleCount);
+  void PlaceAtRest(Body& b, glm::vec3 position, glm::quat rotation);
+  void WakeBody(Body& b);
+  void WakeOverlapping(glm::vec3 lo, glm::vec3 hi);
+
+  // Step phases (soft_body_step.cpp, soft_body_detect.cpp).
+  void PrepareColliders(std::span<const Collider> colliders);
+  void UpdateBounds(float dt);
+  void FindBodyPairs();
+  void UpdateSleep();
+  void FindParticlePairs();
+  void FindColliderCandidates();
+  void Substep(float h);
+  void IntegrateAndMatch(Body& b, float h);
+  void SolveVolume(Body& b, float h);
+  void SolveSurface(const Body& b, float h);
+  void SolveParticlePairs();
+  void SolveColliders(float h, bool recordContacts);
+  template <class Feature>
+  void CollideParticles(const Body& b, const PreparedCollider& c, uint32_t colliderIndex, float h, bool record,
+                        Feature feature);
+  void UpdateVelocities(float h);
+  void ApplyRestitution();
+  void FinishStep(float dt);
+  void RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance, glm::vec3 normal,
+                     glm::vec3 point);
+  [[nodiscard]] glm::quat FitRotation(const Body& b, glm::vec3 centre, int iterations) const;
+  [[nodiscard]] float ComputeVolume(const Body& b, glm::vec3 centre) const;
+  [[nodiscard]] glm::vec3 MeanPosition(const Body& b) const;
+
+  SoftBodySolverSettings settings_;
+  std::vector<BallShape> shapes_;
+
+  // Particles, flat and dense: each body owns one contiguous range [first, first + count).
+  std::vector<glm::vec3> pos_;
+  std::vector<glm::vec3> prev_;  // position at the start of the substep
+  std::vector<glm::vec3> vel_;
+  std::vector<glm::vec3> rest_;  // rest offset in the body frame
+  std::vector<glm::vec3> grad_;  // scratch: volume gradient
+  std::vector<float> edgeRest_;  // rest length of every body's surface edges, in body order
+  std::vector<int32_t> reportHead_;  // per particle: first contact report of this step, -1 none
+  std::vector<uint8_t> grounded_;    // per particle: touched a collider in the last substep
+
+  std::vector<Body> bodies_;  // dense, creation order
+  std::vector<Slot> slots_;
+  int32_t freeSlot_ = -1;
+
+  // Per-step scratch, all reserved at construction.
+  std::vector<PreparedCollider> colliders_;
+  std::vector<PreparedCollider> previousColliders_;
+  std::vector<uint32_t> sweepOrder_;
+  std::vector<BodyPair> bodyPairs_;
+  std::vector<ParticlePair> particlePairs_;
+  std::vector<PairParams> pairParams_;
+  std::vector<uint16_t> colliderRefs_;
+  std::vector<uint32_t> islandParent_;
+  std::vector<float> islandTimer_;
+  std::vector<uint32_t> nearA_, nearB_;
+  std::vector<ColliderContact> colliderContacts_;
+  std::vector<ContactReport> contacts_;
+  std::vector<int32_t> reportNext_;
+  std::vector<uint32_t> reportCollider_;
+  std::vector<BodyContact> bodyContacts_;
+  StepStats stats_;
+  float stepDt_ = 0;  // length of the current step
+  float stepH_ = 0;   // substep length of the current step
+  bool warnedInvalidCollider_ = false;  // one line per solver, not one per step
+};
+
+}  // namespace sm::softbody

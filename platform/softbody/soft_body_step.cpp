@@ -1,0 +1,384 @@
+// The step of the soft-body solver.
+//
+// Design note
+// -----------
+// A ball is a shell of surface particles (no interior particles). What holds it together:
+//  - shape matching: the best-fit rigid placement of the rest shape (centre + rotation from an iterated polar
+//    decomposition, warm-started with the last rotation) is a goal each particle hangs on by a spring and a damper,
+//    solved implicitly per substep (XPBD). `stiffness` is the spring's wobble frequency, so it means the same at
+//    any step size; the damper works on velocity relative to the body's rigid motion, inside the position solve,
+//    so it takes energy out of the squash itself and never brakes the body as a whole. Particles that touched a
+//    collider count heavier in the fit: the world they lean on is immovable, and without this the whole weight of
+//    a ball would pass through one or two particles per substep and a resting ball would sit visibly low;
+//  - a volume constraint (XPBD, hard by default): a ball flattens under load but keeps its volume, so squash reads
+//    as squash rather than deflation. Its gradient is gathered per particle around its one-ring (no scattered
+//    writes); an optional stretch constraint on the surface edges makes a membrane for softer balloons;
+//  - contacts: particle spheres against colliders and against particles of other bodies.
+// One Step() runs collision detection once with a reach that covers the step's motion (bounds, body sweep, islands
+// and sleeping, particle pair candidates, collider candidates), then substeps of at most `maxSubstep`. Small steps
+// with a single constraint pass each converge better than many passes over one big step, and they keep the travel
+// per substep well under the particle size. Collider contacts are planes taken from the particle's position at the
+// start of the substep: the shape lies behind that plane, so a particle cannot cross a wall however thin or fast.
+// Between two bodies, a particle pair whose order along the line between the body centres is reversed means one
+// shell slipped through the other; it is set level along that line before the sphere test, so shells never
+// interlock, even in head-on hits at 60 units/s.
+// Velocities come from positions after each substep; restitution then sets the normal velocity of impacts, and spin
+// damping (rolling resistance) takes the best-fit frame's spin down.
+// Sleeping works on islands of bodies whose bounds overlap: an island sleeps when the root-mean-square particle
+// speed of all its bodies has been low for `sleepTime`; a sleeper that an awake body comes near joins its island
+// and wakes in the same step, so nothing is ever solved against a frozen neighbour.
+// Determinism: one thread, fixed loop orders (dense body order, sweep order kept by insertion sort), no hashing of
+// addresses; the same calls give the same bits.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/softbody/soft_body_internal.h"
+#include "platform/softbody/soft_body_log.h"
+
+namespace sm::softbody {
+
+void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
+  contacts_.clear();
+  reportNext_.clear();
+  reportCollider_.clear();
+  bodyContacts_.clear();
+  stats_ = {};
+  if (!std::isfinite(dt) || dt < 0) {
+    LogError("Step: dt %g is not a finite positive time; nothing simulated", double(dt));
+    return;
+  }
+  if (dt == 0) return;
+
+  stepDt_ = dt;
+  PrepareColliders(colliders);
+  UpdateBounds(dt);
+  FindBodyPairs();
+  UpdateSleep();
+  FindParticlePairs();
+  FindColliderCandidates();
+  for (const Body& b : bodies_) {
+    if (b.sleeping) continue;
+    std::fill(reportHead_.begin() + b.first, reportHead_.begin() + b.first + b.count, -1);
+  }
+
+  // Quality depends on the substep length (contact stiffness, sag under load), not on the caller's step.
+  const int needed = int(std::ceil(dt / settings_.maxSubstep - 1e-3f));
+  const int substeps = std::clamp(needed, settings_.substeps, 64);
+  stepH_ = dt / float(substeps);
+  for (int s = 0; s < substeps; ++s) Substep(stepH_);
+  FinishStep(dt);
+  stats_.contacts = int(contacts_.size());
+}
+
+void SoftBodySolver::Substep(float h) {
+  colliderContacts_.clear();
+  for (int it = 0; it < settings_.iterations; ++it) {
+    const bool first = it == 0;
+    for (Body& b : bodies_) {
+      if (b.sleeping) continue;
+      if (first) {
+        b.volumeLambda = 0;
+        IntegrateAndMatch(b, h);
+      } else {
+        b.substepCentre = MeanPosition(b);
+      }
+      if (b.surfaceOmega2 != 0) SolveSurface(b, h);
+      SolveVolume(b, h);
+    }
+    SolveParticlePairs();
+    SolveColliders(h, it == settings_.iterations - 1);
+  }
+  UpdateVelocities(h);
+  ApplyRestitution();
+}
+
+void SoftBodySolver::UpdateVelocities(float h) {
+  const float invH = 1.0f / h;
+  const glm::vec3* __restrict p = pos_.data();
+  const glm::vec3* __restrict q = prev_.data();
+  glm::vec3* __restrict v = vel_.data();
+  for (const Body& b : bodies_) {
+    if (b.sleeping) continue;
+    const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
+    if (spinLoss <= 0) {
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) v[i] = (p[i] - q[i]) * invH;
+      continue;
+    }
+    // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
+    // over the body, so the body's momentum is untouched.
+    const glm::vec3 c = b.substepCentre;
+    glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
+    if (dq.w < 0) dq = -dq;
+    const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      const glm::vec3 spin = glm::cross(omega, p[i] - c);
+      v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
+    }
+  }
+}
+
+void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
+  const glm::vec3 dv = settings_.gravity * h;
+  const glm::vec3* __restrict rest = rest_.data();
+  glm::vec3* __restrict p = pos_.data();
+  glm::vec3* __restrict q = prev_.data();
+  glm::vec3* __restrict v = vel_.data();
+  // Integrate, then gather the shape fit. The rest offsets sum to zero, so the deformation matrix can be taken
+  // about the step's starting centre (good precision) instead of the new centre.
+  const glm::vec3 c0 = b.centre;
+  uint8_t* __restrict grounded = grounded_.data();
+  glm::vec3 sum(0), sumV(0), sumL(0);
+  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+    q[i] = p[i];
+    v[i] += dv;
+    p[i] += v[i] * h;
+    sum += p[i];
+    sumV += v[i];
+    sumL += glm::cross(p[i] - c0, v[i]);
+  }
+  // Particles resting on a collider count heavier in the fit: the world they touch is immovable, so the fitted
+  // frame leans on them. Without this a body's whole weight would have to pass through one or two contact
+  // particles per substep, and a resting ball would sit visibly low. Only the extra weight is summed apart.
+  const float extra = GROUNDED_WEIGHT - 1.0f;
+  glm::vec3 extraD(0), extraR(0);
+  float extraW = 0;
+  glm::mat3 a(0);
+  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+    glm::vec3 d = p[i] - c0;
+    const glm::vec3 r = rest[i];
+    if (grounded[i]) {
+      grounded[i] = 0;
+      extraW += extra;
+      extraD += d * extra;
+      extraR += r * extra;
+      d *= GROUNDED_WEIGHT;
+    }
+    a[0] += d * r.x;
+    a[1] += d * r.y;
+    a[2] += d * r.z;
+  }
+  const float n = float(b.count);
+  const float inv = 1.0f / n;
+  const glm::vec3 c = sum * inv;
+  b.substepCentre = c;
+  // Weighted centre and weighted rest centre (the rest offsets themselves sum to zero).
+  const float totalW = n + extraW;
+  const glm::vec3 cw = c0 + ((sum - n * c0) + extraD) / totalW;
+  const glm::vec3 rw = extraR / totalW;
+  a -= glm::outerProduct(cw - c0, extraR);
+  b.substepRotation = b.rotation;
+  b.rotation = ExtractRotation(a, b.rotation, 3);
+  if (!b.shapeMatching) return;
+  const glm::mat3 rot = glm::mat3_cast(b.rotation);
+  const glm::vec3 base = cw - rot * rw;  // goal of particle i: base + rot * rest_i
+  if (b.shapeCompliance == 0) {
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) p[i] = base + rot * rest[i];
+    return;
+  }
+  // Each particle hangs on its goal by a spring (omega^2 per unit mass) and a damper (`damping` per unit mass)
+  // acting on its velocity relative to the body's rigid motion; one implicit step of both:
+  //   dx = (h^2 omega^2 (goal - x) - h^2 damping v_deform) / (1 + h^2 omega^2 + h damping).
+  // Damping here, inside the position solve, takes energy out of the squash itself, which damping velocities
+  // after the fact cannot: a squashed ball would spring back from its stored shape error anyway.
+  const float ka = h * h / b.shapeCompliance;
+  const float kb = h * b.damping;
+  const float scale = 1.0f / (1.0f + ka + kb);
+  // The rigid motion the damper leaves alone: the centre's velocity and the spin I^-1 L. The inertia must be the
+  // body's own (a squashed ball is not a sphere): with any other the damper would exert a torque and could spin
+  // the body up. It changes slowly, so it is taken once per step (UpdateBounds). L was summed about c0.
+  const glm::vec3 vc = sumV * inv;
+  const glm::vec3 l = sumL - n * glm::cross(c - c0, vc);
+  const glm::vec3 omega = b.invInertia * l;
+  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+    const glm::vec3 goal = base + rot * rest[i];
+    const glm::vec3 deform = v[i] - vc - glm::cross(omega, p[i] - c);
+    p[i] += (ka * (goal - p[i]) - kb * h * deform) * scale;
+  }
+}
+
+void SoftBodySolver::SolveVolume(Body& b, float h) {
+  // Shape matching and the surface pass keep the mean, so the substep's centre still holds.
+  const glm::vec3 c = b.substepCentre;
+  glm::vec3* __restrict p = pos_.data() + b.first;
+  glm::vec3* __restrict g = grad_.data() + b.first;
+  const BallShape& shape = shapes_[b.shape];
+  const uint32_t* __restrict start = shape.ringStart.data();
+  const uint16_t* __restrict ring = shape.ring.data();
+  // Per point, 6 dV/dx is the sum of cross products around its one-ring: a gather with no scattered writes.
+  // Volume is homogeneous of degree 3, so sum(x . dV/dx) = 3 V gives the volume from the same numbers.
+  float v18 = 0;
+  float sumG2 = 0;
+  for (uint32_t i = 0; i < b.count; ++i) {
+    const uint32_t s = start[i], e = start[i + 1];
+    const glm::vec3 x0 = p[ring[s]] - c;
+    glm::vec3 prev = x0, acc(0);
+    for (uint32_t k = s + 1; k < e; ++k) {
+      const glm::vec3 x = p[ring[k]] - c;
+      acc += glm::cross(prev, x);
+      prev = x;
+    }
+    acc += glm::cross(prev, x0);
+    g[i] = acc;
+    v18 += glm::dot(p[i] - c, acc);
+    sumG2 += glm::dot(acc, acc);
+  }
+  const float w = b.invMass;
+  const float denomGrad = w * sumG2 / 36.0f;
+  const float alpha = b.volumeCompliance / (h * h);
+  if (!(denomGrad + alpha > 1e-20f)) return;
+  const float err = v18 / 18.0f - b.targetVolume;
+  const float dl = (-err - alpha * b.volumeLambda) / (denomGrad + alpha);
+  b.volumeLambda += dl;
+  const float k = w * dl / 6.0f;
+  for (uint32_t i = 0; i < b.count; ++i) p[i] += g[i] * k;
+}
+
+void SoftBodySolver::SolveSurface(const Body& b, float h) {
+  // XPBD distance constraints between equal masses: the share moved per pass is w2 / (w2 + alpha / h^2) with
+  // alpha = 2 / (m omega^2), which reduces to omega^2 h^2 / (1 + omega^2 h^2), independent of the mass.
+  const float wh = b.surfaceOmega2 * h * h;
+  const float f = b.surfaceOmega2 < 0 ? 1.0f : wh / (1.0f + wh);
+  const float half = 0.5f * f;
+  glm::vec3* __restrict p = pos_.data() + b.first;
+  const float* __restrict rest = edgeRest_.data() + b.edgeFirst;
+  const auto& edges = shapes_[b.shape].edges;
+  const size_t n = edges.size();
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t i = edges[k][0], j = edges[k][1];
+    const glm::vec3 d = p[i] - p[j];
+    const float len2 = glm::dot(d, d);
+    if (len2 < 1e-20f) continue;
+    const float len = std::sqrt(len2);
+    const glm::vec3 corr = d * (half * (len - rest[k]) / len);
+    p[i] -= corr;
+    p[j] += corr;
+  }
+}
+
+void SoftBodySolver::SolveParticlePairs() {
+  for (PairParams& pr : pairParams_) {
+    const glm::vec3 d = bodies_[pr.a].substepCentre - bodies_[pr.b].substepCentre;
+    const float len = glm::length(d);
+    pr.axis = len > 1e-9f ? d / len : glm::vec3(0);
+  }
+  glm::vec3* __restrict p = pos_.data();
+  const glm::vec3* __restrict q = prev_.data();
+  for (const ParticlePair& pp : particlePairs_) {
+    const PairParams& pr = pairParams_[pp.pairIndex];
+    glm::vec3 d = p[pp.i] - p[pp.j];
+    const float axial = glm::dot(d, pr.axis);
+    if (axial < 0) {
+      // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one shell
+      // has slipped through the other. Bring the pair back level along that line, so shells can never
+      // interlock, then separate it like any other pair.
+      p[pp.i] -= pr.axis * (axial * pr.ka);
+      p[pp.j] += pr.axis * (axial * pr.kb);
+      d = p[pp.i] - p[pp.j];
+    }
+    const float d2 = glm::dot(d, d);
+    if (d2 >= pr.radiusSum * pr.radiusSum || d2 < 1e-12f) continue;
+    const float dist = std::sqrt(d2);
+    const glm::vec3 n = d / dist;
+    const float pen = pr.radiusSum - dist;
+    p[pp.i] += n * (pen * pr.ka);
+    p[pp.j] -= n * (pen * pr.kb);
+    // Coulomb friction on the relative tangential travel of this substep.
+    const glm::vec3 rel = (p[pp.i] - q[pp.i]) - (p[pp.j] - q[pp.j]);
+    const glm::vec3 tang = rel - n * glm::dot(rel, n);
+    const float lt2 = glm::dot(tang, tang);
+    if (lt2 < 1e-14f) continue;
+    const float lt = std::sqrt(lt2);
+    const float s = std::min(pr.friction * pen / lt, 1.0f);
+    p[pp.i] -= tang * (s * pr.ka);
+    p[pp.j] += tang * (s * pr.kb);
+  }
+}
+
+void SoftBodySolver::ApplyRestitution() {
+  const float threshold = 2.0f * glm::length(settings_.gravity) * stepH_;
+  for (const ColliderContact& c : colliderContacts_) {
+    if (c.vnBefore > -threshold) continue;  // resting contact: leave it to the positions
+    glm::vec3& v = vel_[c.particle];
+    const float vn = glm::dot(v - c.velocity, c.normal);
+    v += c.normal * (-c.restitution * c.vnBefore - vn);
+  }
+}
+
+glm::quat SoftBodySolver::FitRotation(const Body& b, glm::vec3 centre, int iterations) const {
+  glm::mat3 a(0);
+  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+    const glm::vec3 d = pos_[i] - centre;
+    const glm::vec3 r = rest_[i];
+    a[0] += d * r.x;
+    a[1] += d * r.y;
+    a[2] += d * r.z;
+  }
+  return ExtractRotation(a, b.rotation, iterations);
+}
+
+float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) const {
+  const glm::vec3* p = pos_.data() + b.first;
+  float v6 = 0;
+  for (const Triangle& t : shapes_[b.shape].triangles) {
+    v6 += glm::dot(p[t[0]] - centre, glm::cross(p[t[1]] - centre, p[t[2]] - centre));
+  }
+  return v6 / 6.0f;
+}
+
+void SoftBodySolver::FinishStep(float dt) {
+  const float linearKeep = std::exp(-settings_.linearDamping * dt);
+  const float sleep2 = settings_.sleepSpeed * settings_.sleepSpeed;
+  for (Body& b : bodies_) {
+    if (b.sleeping) continue;
+    const glm::vec3 c = MeanPosition(b);
+    if (!IsFinite(c)) {
+      // Never expected; a body that blew up is put back whole where it last was rather than poisoning its
+      // neighbours with NaN.
+      LogError("Step: body in slot %u diverged; rebuilt at rest", b.slot);
+      PlaceAtRest(b, b.centre, glm::quat(1, 0, 0, 0));
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] = glm::vec3(0);
+      continue;
+    }
+    float sumV2 = 0;
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      vel_[i] *= linearKeep;
+      sumV2 += glm::dot(vel_[i], vel_[i]);
+    }
+    b.rotation = FitRotation(b, c, 2);
+    b.volume = ComputeVolume(b, c);
+    // At rest means the root-mean-square particle speed is under the threshold: it covers drifting, rocking and
+    // wobbling alike.
+    b.sleepTimer = sumV2 < sleep2 * float(b.count) ? b.sleepTimer + dt : 0.0f;
+  }
+}
+
+void SoftBodySolver::RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance,
+                                   glm::vec3 normal, glm::vec3 point) {
+  for (int32_t r = reportHead_[particle]; r >= 0; r = reportNext_[size_t(r)]) {
+    if (reportCollider_[size_t(r)] != collider) continue;
+    ContactReport& e = contacts_[size_t(r)];
+    if (distance < e.distance) {
+      e.distance = distance;
+      e.normal = normal;
+      e.point = point;
+    }
+    return;
+  }
+  if (contacts_.size() >= size_t(settings_.maxContacts)) {
+    stats_.overflow |= OVERFLOW_CONTACTS;
+    return;
+  }
+  ContactReport e;
+  e.body = BodyId{b.slot + 1, slots_[b.slot].generation};
+  e.particle = particle - b.first;
+  e.colliderId = colliders_[collider].src.id;
+  e.distance = distance;
+  e.normal = normal;
+  e.point = point;
+  reportNext_.push_back(reportHead_[particle]);
+  reportCollider_.push_back(collider);
+  reportHead_[particle] = int32_t(contacts_.size());
+  contacts_.push_back(e);
+}
+
+}  // namespace sm::softbody

@@ -1,0 +1,33 @@
+#pragma once
+/// The world system that steps every enabled SoftBodySolverComponent once per fixed step (SoftStep phase).
+///
+/// It runs before the physics system's SoftStep (ORDER below PhysicsWorld::ORDER), so colliders that follow soft
+/// bodies are synced after the bodies moved. Created by the first solver component that is enabled.
+#include <vector>
+
+#include "platform/core/system.h"
+
+namespace sm {
+
+class SoftBodySolverComponent;
+
+class SoftBodySystem final : public WorldSystem {
+ public:
+  /// Steps before the physics system's SoftStep (which has order 100).
+  static constexpr int ORDER = 50;
+  explicit SoftBodySystem(World& w);
+
+  /// Adds a solver to the steps (from its OnEnable); idempotent.
+  void Register(SoftBodySolverComponent* solver);
+  /// Removes a solver (from its OnDisable / OnDestroy).
+  void Unregister(SoftBodySolverComponent* solver);
+  /// Solvers stepped each fixed step, in the order they were enabled.
+  [[nodiscard]] const std::vector<SoftBodySolverComponent*>& solvers() const { return solvers_; }
+
+  void SoftStep(float dt) override;
+
+ private:
+  std::vector<SoftBodySolverComponent*> solvers_;
+};
+
+}  // namespace sm
