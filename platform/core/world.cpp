@@ -250,14 +250,18 @@ void World::FreeObject(Object* o) {
   }
   size_t slot = o->slot_;
   assert(objects_[slot].get() == o);
-  if (slot + 1 != objects_.size()) {
-    // Keep creation order for determinism of Find: shift rather than swap.
-    objects_.erase(objects_.begin() + std::ptrdiff_t(slot));
-    for (size_t i = slot; i < objects_.size(); ++i) objects_[i]->slot_ = i;
-  } else {
-    objects_.pop_back();
-  }
+  // Freed now; the hole is closed by CompactObjects, once per batch, so that unloading n objects stays O(n).
+  objects_[slot].reset();
+  objectsDirty_ = true;
   listsDirty_ = true;
+}
+
+void World::CompactObjects() {
+  if (!objectsDirty_) return;
+  objectsDirty_ = false;
+  // Stable: creation order is what Find and FindObjectsOfType walk.
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
 }
 
 static void CollectPostOrder(Object* o, std::vector<Object*>& out) {
@@ -285,6 +289,13 @@ void World::ApplyDestruction() {
     }
     std::vector<Object*> objs;
     objs.swap(destroyQueue_);
+    // An object whose parent is being destroyed too goes with that ancestor (it is queued in this batch as well).
+    objs.erase(std::remove_if(objs.begin(), objs.end(),
+                              [](Object* o) {
+                                Transform* p = o->transform_->parent_;
+                                return p && p->gameObject()->destroying_;
+                              }),
+               objs.end());
     std::vector<Object*> order;
     for (Object* o : objs) {
       order.clear();
@@ -302,6 +313,7 @@ void World::ApplyDestruction() {
     listsDirty_ = true;
     CompactLists();
     for (Object* o : objs) FreeObject(o);
+    CompactObjects();
   }
 }
 
@@ -390,6 +402,7 @@ bool World::BuildScene(int index) {
       MarkDestroying(r);
       FreeObject(r);
     }
+    CompactObjects();
     listsDirty_ = true;
     CompactLists();
     return false;

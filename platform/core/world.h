@@ -158,6 +158,7 @@ class World {
   void Track(Component* c);
   void MarkDestroying(Object* o);
   void FreeObject(Object* o);
+  void CompactObjects();
   void ApplyDestruction();
   void ApplySceneLoad();
   bool BuildScene(int index);
@@ -186,6 +187,7 @@ class World {
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool listsDirty_ = false;
+  bool objectsDirty_ = false;  // freed objects leave null slots until CompactObjects
 
   struct RoutineEntry {
     Routine::Handle handle;

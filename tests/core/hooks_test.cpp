@@ -132,3 +132,27 @@ TEST_F(HookTest, ComponentAddedDuringUpdateJoinsNextFrame) {
 
 }  // namespace
 }  // namespace sm
+
+namespace sm {
+namespace {
+
+TEST_F(HookTest, ChildAndParentDestroyedInOneFrameRunHooksOnce) {
+  for (bool childFirst : {true, false}) {
+    g_events.clear();
+    Object* p = world.CreateObject("p");
+    Object* c = world.CreateObject("c", p->transform());
+    p->AddComponent<Recorder>()->id = "p";
+    c->AddComponent<Recorder>()->id = "c";
+    g_events.clear();
+    if (childFirst) world.Destroy(c);
+    world.Destroy(p);
+    if (!childFirst) world.Destroy(c);
+    world.Step(0.01f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c.OnDisable", "p.OnDisable", "c.OnDestroy", "p.OnDestroy"}))
+        << "child first: " << childFirst;
+    EXPECT_EQ(world.objectCount(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace sm
