@@ -42,20 +42,12 @@ class DemoLabel final : public Component {
   }
 };
 
-/// Scrolls a dashed line's dashes and pulses a ring, so the demo is alive.
+/// Scrolls the dashed line's dashes, so the demo is alive.
 class DemoMotion final : public Component {
   SM_COMPONENT(DemoMotion, Component)
   Ref<LineShape> line;
-  Ref<DiscShape> ring;
   void Update() override {
-    float t = Time::time();
-    if (LineShape* l = line.get()) l->dashOffset = std::fmod(t, 1.0f);
-    if (DiscShape* d = ring.get()) {
-      float k = std::fmod(t, 1.2f) / 1.2f;
-      d->radius = 0.5f + 0.25f * k;
-      d->thickness = 0.12f * (1 - k) + 0.02f;
-      d->color.a = 1 - k * k;
-    }
+    if (LineShape* l = line.get()) l->dashOffset = std::fmod(Time::time(), 1.0f);
   }
 };
 
@@ -73,7 +65,8 @@ std::shared_ptr<Material> MakeMaterial(World& w, const char* name, const char* s
   return m;
 }
 
-Object* Box(World& w, const char* name, Vec3 pos, Vec3 size, const std::shared_ptr<Material>& m, bool transparent) {
+Object* Box(World& w, const char* name, Vec3 pos, Vec3 size, const std::shared_ptr<Material>& m,
+            bool transparent) {
   Object* o = w.CreateObject(name);
   o->transform()->SetPosition(pos);
   o->transform()->SetLocalScale(size);
@@ -85,8 +78,8 @@ Object* Box(World& w, const char* name, Vec3 pos, Vec3 size, const std::shared_p
   return o;
 }
 
-Text* UiText(World& w, Transform* canvas, const char* name, const std::string& s, float size, bool bold, Vec2 anchor,
-             Vec2 pos, TextAlignment align, Color color) {
+Text* UiText(World& w, Transform* canvas, const char* name, const std::string& s, float size, bool bold,
+             Vec2 anchor, Vec2 pos, TextAlignment align, Color color) {
   Object* o = w.CreateObject(name, canvas);
   auto* rt = o->AddComponent<RectTransform>();
   rt->SetAnchorMin(anchor);
@@ -140,12 +133,13 @@ DemoLayout BuildDemoScene(World& w) {
   struct BallDef {
     int step;
     Vec3 at;
-  } balls[] = {{5, {0.15f, 0, 3.2f}}, {1, {-1.3f, 0, 2.2f}}, {2, {1.25f, 0, 1.6f}}, {3, {-0.9f, 0, 4.6f}},
-               {1, {1.45f, 0, 4.3f}}, {4, {0.9f, 0, 5.2f}}};
+  } balls[] = {{5, {0.15f, 0, 3.2f}}, {1, {-1.3f, 0, 2.2f}}, {2, {1.25f, 0, 1.6f}},
+               {3, {-0.9f, 0, 4.6f}}, {1, {1.45f, 0, 4.3f}}, {4, {0.9f, 0, 5.2f}}};
   const uint32_t colors[] = {0x4FC3F7, 0x66BB6A, 0xFFCA28, 0xFF7043, 0xEC407A, 0xAB47BC};
   std::shared_ptr<Material> ballMats[6];
   for (int i = 0; i < 6; ++i)
-    ballMats[i] = MakeMaterial(w, ("Ball" + std::to_string(i + 1)).c_str(), "Lit", Hex(colors[i]), 0.85f, 0.6f);
+    ballMats[i] =
+        MakeMaterial(w, ("Ball" + std::to_string(i + 1)).c_str(), "Lit", Hex(colors[i]), 0.85f, 0.6f);
 
   Object* canvasObj = w.CreateObject("HUD");
   canvasObj->AddComponent<Canvas>();
@@ -185,8 +179,7 @@ DemoLayout BuildDemoScene(World& w) {
   lr->mesh = MeshKind::Cylinder;
   lr->castShadows = false;
   lr->SetSharedMaterial(MakeMaterial(w, "Launcher", "Lit", Hex(0xFFFFFF), 0.4f, 0.3f));
-  auto [preview, pr] = makeBall(2, {0, 0.1f, -0.5f}, "Preview");
-  (void)preview;
+  makeBall(2, {0, 0.1f, -0.5f}, "Preview");
   Object* aim = w.CreateObject("Aim Line");
   auto* line = aim->AddComponent<LineShape>();
   line->start = {0, 0.35f, -0.1f};
@@ -215,7 +208,6 @@ DemoLayout BuildDemoScene(World& w) {
   out.ringRadius = ring->radius;
   auto* motion = w.CreateObject("Demo Motion")->AddComponent<DemoMotion>();
   motion->line = line;
-  (void)motion;
 
   // A splash of the merged ball's colour.
   Object* splashObj = w.CreateObject("Splash");
@@ -227,20 +219,16 @@ DemoLayout BuildDemoScene(World& w) {
   splash->SetStartColor(Hex(colors[1]));
 
   // The goal preview above the tray, and the HUD texts.
-  auto [goal, gr] = makeBall(6, {0, 1.55f, 6.9f}, "Goal");
+  Object* goal = makeBall(6, {0, 1.55f, 6.9f}, "Goal").first;
   goal->GetComponent<MeshRenderer>()->castShadows = false;
   out.caption = "MAKE 64";
   UiText(w, canvas, "Caption", out.caption, 54, true, {0.5f, 1}, {0, -330}, TextAlignment::MiddleCenter,
          Color::White())
       ->outlineWidth = 5;
-  Text* level = UiText(w, canvas, "Level", "LEVEL 3", 58, true, {0, 1}, {48, -72}, TextAlignment::MiddleLeft,
-                       Hex(0x5E4B8B));
-  (void)level;
-  Text* hint = UiText(w, canvas, "Hint", "Drag to aim \xC2\xB7 Release to shoot", 44, false, {0.5f, 0}, {0, 120},
-                      TextAlignment::MiddleCenter, Hex(0x5E4B8B, 0.85f));
-  (void)hint;
-  (void)gr;
-  (void)pr;
+  UiText(w, canvas, "Level", "LEVEL 3", 58, true, {0, 1}, {48, -72}, TextAlignment::MiddleLeft,
+         Hex(0x5E4B8B));
+  UiText(w, canvas, "Hint", "Drag to aim \xC2\xB7 Release to shoot", 44, false, {0.5f, 0}, {0, 120},
+         TextAlignment::MiddleCenter, Hex(0x5E4B8B, 0.85f));
   return out;
 }
 

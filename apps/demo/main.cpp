@@ -1,5 +1,5 @@
-// The render demo: the demo scene in a window (or headless with --screenshot). See platform/app/driver_settings.h
-// for the options.
+// The render demo: the demo scene in a window (or headless with --screenshot). See
+// platform/app/driver_settings.h for the options.
 #include <cstdio>
 
 #include "apps/demo/demo_scene.h"

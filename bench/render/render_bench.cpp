@@ -1,6 +1,6 @@
-// The render module's per-frame work: the Render phase without a GPU (particles, UI layout), the soft-body skin,
-// label projection, text layout, and a whole GL frame of the demo scene off screen. Each reports the heap
-// allocations per iteration, which must be zero in steady state.
+// The render module's per-frame work: the Render phase without a GPU (particles, UI layout), the soft-body
+// skin, label projection, text layout, and a whole GL frame of the demo scene off screen. Each reports the
+// heap allocations per iteration, which must be zero in steady state.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #pragma once
-/// Process-level requests to the frame-loop drivers (the one piece of driver state code may reach from anywhere).
+/// Process-level requests to the frame-loop drivers (the one piece of driver state code may reach from
+/// anywhere).
 namespace sm {
 
 class Application {

@@ -61,8 +61,8 @@ bool ParseDriverArgs(int argc, const char* const* argv, DriverSettings& s, std::
       if (!value(v)) return false;
       size_t x = v.find('x');
       int64_t w = 0, h = 0;
-      if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
-          h < 16 || w > 16384 || h > 16384) {
+      if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
+          w < 16 || h < 16 || w > 16384 || h > 16384) {
         error = Str("app: --size expects WIDTHxHEIGHT between 16 and 16384, not '", v, "'");
         return false;
       }

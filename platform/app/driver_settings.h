@@ -18,8 +18,8 @@ namespace sm {
 
 struct DriverSettings {
   bool headless = false;
-  int64_t frames = -1;               // -1: until the window closes or Application::Quit()
-  float frameTime = 1.0f / 60.0f;    // headless: seconds per frame (> 0)
+  int64_t frames = -1;             // -1: until the window closes or Application::Quit()
+  float frameTime = 1.0f / 60.0f;  // headless: seconds per frame (> 0)
   int width = 540, height = 960;
   std::filesystem::path screenshot;  // empty: none
   bool offscreenGl = false;          // headless: draw with GL off screen even without a screenshot
@@ -32,8 +32,8 @@ struct DriverSettings {
   [[nodiscard]] int64_t screenshotFrame() const { return frames > 0 ? frames : 1; }
 };
 
-/// Reads driver options from argv into `settings`; other arguments are appended to `rest` in order. False with
-/// `error` naming the option and what it expects.
+/// Reads driver options from argv into `settings`; other arguments are appended to `rest` in order. False
+/// with `error` naming the option and what it expects.
 [[nodiscard]] bool ParseDriverArgs(int argc, const char* const* argv, DriverSettings& settings,
                                    std::vector<std::string>& rest, std::string& error);
 

@@ -10,9 +10,9 @@ namespace sm {
 
 struct GlWindowSettings {
   std::string title = "Soft Merge";
-  int width = 540;        // window size in screen coordinates (the drawable may be larger on high-DPI screens)
+  int width = 540;  // window size in screen coordinates (the drawable may be larger on high-DPI screens)
   int height = 960;
-  bool visible = true;    // false: a hidden window (headless screenshots)
+  bool visible = true;  // false: a hidden window (headless screenshots)
   bool resizable = true;
   bool vsync = true;
   bool preferGles = false;  // try OpenGL ES 3.0 first (the phone path, checkable on a desktop)
@@ -25,7 +25,8 @@ class GlWindow {
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;
 
-  /// Starts SDL video (if needed), opens the window and makes its context current. False with `error` on failure.
+  /// Starts SDL video (if needed), opens the window and makes its context current. False with `error` on
+  /// failure.
   [[nodiscard]] bool Open(const GlWindowSettings& settings, std::string& error);
   void Close();
   [[nodiscard]] bool isOpen() const { return window_ != nullptr; }

@@ -1,7 +1,7 @@
 #pragma once
-/// The headless frame loop: steps a world at a fixed frame time as fast as possible (tests, bots, servers), with an
-/// optional off-screen GL context (SDL's offscreen video driver unless SDL_VIDEODRIVER says otherwise) for
-/// screenshots.
+/// The headless frame loop: steps a world at a fixed frame time as fast as possible (tests, bots, servers),
+/// with an optional off-screen GL context (SDL's offscreen video driver unless SDL_VIDEODRIVER says
+/// otherwise) for screenshots.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,9 +19,9 @@ class HeadlessDriver {
   /// Called after every frame with the world and the number of frames run so far.
   void SetFrameCallback(std::function<void(World&, int64_t)> f) { onFrame_ = std::move(f); }
 
-  /// Runs until `frames` frames have run, Application::Quit() is called, or the screenshot is written. Without a
-  /// frame limit and without a screenshot it runs until Quit(). Returns 0, or 1 when GL or the screenshot failed
-  /// (error() says why).
+  /// Runs until `frames` frames have run, Application::Quit() is called, or the screenshot is written.
+  /// Without a frame limit and without a screenshot it runs until Quit(). Returns 0, or 1 when GL or the
+  /// screenshot failed (error() says why).
   int Run(World& world);
   [[nodiscard]] const std::string& error() const { return error_; }
   /// The last frame drawn (RGBA, top row first) when GL was used; empty otherwise.

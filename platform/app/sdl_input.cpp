@@ -10,39 +10,65 @@ namespace {
 KeyCode MapKey(SDL_Keycode k) {
   if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9)) return KeyCode(int(k));
   switch (k) {
-    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_SPACE:
+      return KeyCode::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    default: return KeyCode::None;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    default:
+      return KeyCode::None;
   }
 }
 
 KeyCode MapPadButton(Uint8 b) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return KeyCode::JoystickButton0;
-    case SDL_CONTROLLER_BUTTON_B: return KeyCode::JoystickButton1;
-    case SDL_CONTROLLER_BUTTON_X: return KeyCode::JoystickButton2;
-    case SDL_CONTROLLER_BUTTON_Y: return KeyCode::JoystickButton3;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::JoystickButton4;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::JoystickButton5;
-    case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::JoystickButton6;
-    case SDL_CONTROLLER_BUTTON_START: return KeyCode::JoystickButton7;
+    case SDL_CONTROLLER_BUTTON_A:
+      return KeyCode::JoystickButton0;
+    case SDL_CONTROLLER_BUTTON_B:
+      return KeyCode::JoystickButton1;
+    case SDL_CONTROLLER_BUTTON_X:
+      return KeyCode::JoystickButton2;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return KeyCode::JoystickButton3;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return KeyCode::JoystickButton4;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return KeyCode::JoystickButton5;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return KeyCode::JoystickButton6;
+    case SDL_CONTROLLER_BUTTON_START:
+      return KeyCode::JoystickButton7;
     // The d-pad drives the same named axes as the arrow keys.
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::UpArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::DownArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::LeftArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::RightArrow;
-    default: return KeyCode::None;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return KeyCode::UpArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return KeyCode::DownArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return KeyCode::LeftArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return KeyCode::RightArrow;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -61,7 +87,9 @@ bool SdlInput::Handle(const SDL_Event& e, InputSystem& input, int ww, int wh, in
   auto pixel = [&](int x, int y) { return Vec2(float(x) * sx, float(dh) - float(y) * sy); };
   InputEvent ev;
   switch (e.type) {
-    case SDL_QUIT: quit_ = true; return true;
+    case SDL_QUIT:
+      quit_ = true;
+      return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return false;
@@ -125,19 +153,35 @@ bool SdlInput::Handle(const SDL_Event& e, InputSystem& input, int ww, int wh, in
       float v = float(e.caxis.value) / 32767.0f;
       ev.type = InputEventType::GamepadAxis;
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: ev.axis = GamepadAxis::LeftX; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: ev.axis = GamepadAxis::LeftY; v = -v; break;  // up is positive
-        case SDL_CONTROLLER_AXIS_RIGHTX: ev.axis = GamepadAxis::RightX; break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: ev.axis = GamepadAxis::RightY; v = -v; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: ev.axis = GamepadAxis::LeftTrigger; break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: ev.axis = GamepadAxis::RightTrigger; break;
-        default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          ev.axis = GamepadAxis::LeftX;
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          ev.axis = GamepadAxis::LeftY;
+          v = -v;
+          break;  // up is positive
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          ev.axis = GamepadAxis::RightX;
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          ev.axis = GamepadAxis::RightY;
+          v = -v;
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          ev.axis = GamepadAxis::LeftTrigger;
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          ev.axis = GamepadAxis::RightTrigger;
+          break;
+        default:
+          return false;
       }
       ev.value = v;
       input.Feed(ev);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

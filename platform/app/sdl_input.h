@@ -1,6 +1,7 @@
 #pragma once
 /// Turns SDL events into input-model events: mouse (left button = primary pointer), touches, keys and game
-/// controllers (buttons as joystick keys, sticks and triggers as gamepad axes), in pixels from the bottom-left.
+/// controllers (buttons as joystick keys, sticks and triggers as gamepad axes), in pixels from the
+/// bottom-left.
 #include <unordered_map>
 
 union SDL_Event;
@@ -17,8 +18,8 @@ class SdlInput {
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
 
-  /// Feeds `e` to `input`. `windowW/H` is the window size in screen coordinates and `drawableW/H` in pixels (mouse
-  /// coordinates are scaled from one to the other). Returns false for events it does not translate.
+  /// Feeds `e` to `input`. `windowW/H` is the window size in screen coordinates and `drawableW/H` in pixels
+  /// (mouse coordinates are scaled from one to the other). Returns false for events it does not translate.
   bool Handle(const SDL_Event& e, InputSystem& input, int windowW, int windowH, int drawableW, int drawableH);
   /// True once the window was closed (or the app asked to quit).
   [[nodiscard]] bool quitRequested() const { return quit_; }

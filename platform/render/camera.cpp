@@ -1,7 +1,6 @@
 #include "platform/render/camera.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/world.h"

@@ -1,9 +1,11 @@
 #pragma once
-/// Cameras: perspective (or orthographic) projection of the world onto the screen, and the background gradient.
+/// Cameras: perspective (or orthographic) projection of the world onto the screen, and the background
+/// gradient.
 ///
-/// Conventions: the camera looks along its transform's +z with +y up (left-handed). Screen points are pixels from
-/// the bottom-left corner of the screen (the input model's screen size); a screen point's z is the distance in front
-/// of the camera along its forward axis (negative behind it). Viewport points run 0..1 over the screen.
+/// Conventions: the camera looks along its transform's +z with +y up (left-handed). Screen points are pixels
+/// from the bottom-left corner of the screen (the input model's screen size); a screen point's z is the
+/// distance in front of the camera along its forward axis (negative behind it). Viewport points run 0..1 over
+/// the screen.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -26,14 +28,14 @@ class Camera final : public Component {
   SM_COMPONENT(Camera, Component)
   static void Reflect(TypeBuilder<Camera>& t);
 
-  float fieldOfView = 60;       // vertical, degrees (perspective); kept within 1..179 when used
-  float nearClipPlane = 0.3f;   // world units, > 0
-  float farClipPlane = 1000;    // world units, > near
+  float fieldOfView = 60;      // vertical, degrees (perspective); kept within 1..179 when used
+  float nearClipPlane = 0.3f;  // world units, > 0
+  float farClipPlane = 1000;   // world units, > near
   bool orthographic = false;
-  float orthographicSize = 5;   // half the view height in world units (orthographic)
+  float orthographicSize = 5;  // half the view height in world units (orthographic)
   Color backgroundTop = DEFAULT_BACKGROUND_TOP;
   Color backgroundBottom = DEFAULT_BACKGROUND_BOTTOM;
-  int depth = 0;                // among several enabled cameras the one with the lowest depth draws first
+  int depth = 0;  // among several enabled cameras the one with the lowest depth draws first
 
   /// The main camera of `world`: the first enabled camera tagged "MainCamera", else the first enabled one.
   [[nodiscard]] static Camera* Main(World& world);

@@ -27,8 +27,11 @@ Color Gradient::Evaluate(float t) const {
   bool fixed = mode == GradientMode::Fixed;
   Vec3 rgb(1);
   if (!colorKeys.empty())
-    rgb = Sample(colorKeys, t, fixed, [](const GradientColorKey& k) { return Vec3(k.color.r, k.color.g, k.color.b); });
-  float a = alphaKeys.empty() ? 1.0f : Sample(alphaKeys, t, fixed, [](const GradientAlphaKey& k) { return k.alpha; });
+    rgb = Sample(colorKeys, t, fixed,
+                 [](const GradientColorKey& k) { return Vec3(k.color.r, k.color.g, k.color.b); });
+  float a = alphaKeys.empty()
+                ? 1.0f
+                : Sample(alphaKeys, t, fixed, [](const GradientAlphaKey& k) { return k.alpha; });
   return {rgb.x, rgb.y, rgb.z, a};
 }
 

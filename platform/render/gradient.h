@@ -44,8 +44,8 @@ struct Gradient {
     b.Field<&Gradient::mode>("mode");
   }
 
-  /// The colour at `t` (clamped to 0..1): between the two keys around t, interpolated (Blend) or the later key's
-  /// value (Fixed); before the first key or after the last, that key's value.
+  /// The colour at `t` (clamped to 0..1): between the two keys around t, interpolated (Blend) or the later
+  /// key's value (Fixed); before the first key or after the last, that key's value.
   [[nodiscard]] Color Evaluate(float t) const;
   /// Two keys: `a` at 0 and `b` at 1 (colour and alpha).
   void SetTwoColors(const Color& a, const Color& b);

@@ -1,5 +1,6 @@
 #pragma once
-/// The engine's line renderer: a camera-facing strip through a list of points, with widths and a colour gradient.
+/// The engine's line renderer: a camera-facing strip through a list of points, with widths and a colour
+/// gradient.
 #include <span>
 #include <vector>
 
@@ -15,13 +16,13 @@ class LineRenderer final : public Component {
 
   std::vector<Vec3> positions;  // world points (useWorldSpace) or points in the object's space
   bool useWorldSpace = true;
-  bool loop = false;            // joins the last point back to the first
-  float startWidth = 0.1f;      // world units at the first point
-  float endWidth = 0.1f;        // world units at the last point; widths are interpolated along the length
-  Gradient colorGradient;       // along the length, 0 at the first point
-  int numCapVertices = 0;       // > 0: round end caps
-  int sortingOrder = 0;         // among transparent drawables: higher later
-  MaterialRef materialRef;      // its main colour multiplies the gradient
+  bool loop = false;        // joins the last point back to the first
+  float startWidth = 0.1f;  // world units at the first point
+  float endWidth = 0.1f;    // world units at the last point; widths are interpolated along the length
+  Gradient colorGradient;   // along the length, 0 at the first point
+  int numCapVertices = 0;   // > 0: round end caps
+  int sortingOrder = 0;     // among transparent drawables: higher later
+  MaterialRef materialRef;  // its main colour multiplies the gradient
 
   [[nodiscard]] int positionCount() const { return int(positions.size()); }
   /// Resizes the point list (new points at the origin).

@@ -48,7 +48,8 @@ int Material::mainTextureId() {
   return id;
 }
 
-Material::Material(std::string name_, std::string shader_) : name(std::move(name_)), shader(std::move(shader_)) {}
+Material::Material(std::string name_, std::string shader_)
+    : name(std::move(name_)), shader(std::move(shader_)) {}
 
 std::shared_ptr<Material> Material::Clone() const {
   auto m = std::make_shared<Material>(*this);
@@ -67,7 +68,8 @@ MaterialProperty& Material::Ensure(int id, MaterialPropertyKind kind) {
   ++version_;
   for (auto& p : props_)
     if (p.id == id) {
-      // A property keeps one kind; writing another kind re-types it (the last writer wins, like a shader edit).
+      // A property keeps one kind; writing another kind re-types it (the last writer wins, like a shader
+      // edit).
       if (p.kind != kind) {
         p.kind = kind;
         p.value = DefaultValue(kind);
@@ -87,7 +89,9 @@ Color Material::GetColor(int id) const {
   return p && p->kind == MaterialPropertyKind::Color ? Color::FromVec4(p->value) : Color::White();
 }
 
-void Material::SetColor(int id, const Color& c) { Ensure(id, MaterialPropertyKind::Color).value = c.ToVec4(); }
+void Material::SetColor(int id, const Color& c) {
+  Ensure(id, MaterialPropertyKind::Color).value = c.ToVec4();
+}
 
 float Material::GetFloat(int id) const {
   const MaterialProperty* p = Find(id);
@@ -129,8 +133,8 @@ void Material::SetTextureOffset(int id, Vec2 o) { Ensure(id, MaterialPropertyKin
 
 void Material::Lerp(const Material& a, const Material& b, float t) {
   t = math::Clamp01(t);
-  // `a` or `b` may be this very material: then the blend is built in a scratch list. Otherwise the property list is
-  // refilled in place, which keeps its capacity (a blend tween runs this every frame).
+  // `a` or `b` may be this very material: then the blend is built in a scratch list. Otherwise the property
+  // list is refilled in place, which keeps its capacity (a blend tween runs this every frame).
   std::vector<MaterialProperty> scratch;
   bool aliased = this == &a || this == &b;
   std::vector<MaterialProperty>& out = aliased ? scratch : props_;

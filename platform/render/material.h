@@ -1,9 +1,9 @@
 #pragma once
 /// Materials: a shader name and named properties (colours, floats, vectors, textures with scale and offset).
 ///
-/// Materials are shared assets held through std::shared_ptr: a renderer draws with a shared material until an effect
-/// asks for the renderer's own copy (Renderer::material()). Property names are interned once into small integer ids
-/// (PropertyToID) so that the backend reads them every frame without string work.
+/// Materials are shared assets held through std::shared_ptr: a renderer draws with a shared material until an
+/// effect asks for the renderer's own copy (Renderer::material()). Property names are interned once into
+/// small integer ids (PropertyToID) so that the backend reads them every frame without string work.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +22,8 @@ inline constexpr const char* RIM = "_Rim";
 
 enum class MaterialPropertyKind : uint8_t { Color, Float, Vector, Texture };
 
-/// One named property. `value` holds the colour (r, g, b, a), the float (x) or the vector; textures use `texture`,
-/// `scale` and `offset`.
+/// One named property. `value` holds the colour (r, g, b, a), the float (x) or the vector; textures use
+/// `texture`, `scale` and `offset`.
 struct MaterialProperty {
   int id = -1;
   MaterialPropertyKind kind = MaterialPropertyKind::Float;
@@ -59,7 +59,8 @@ class Material {
   [[nodiscard]] Color color() const { return GetColor(mainColorId()); }
   void SetColor(const Color& c) { SetColor(mainColorId(), c); }
 
-  /// Named colour; missing properties read as white (colours), 0 (floats), zero (vectors), (1,1)/(0,0) (textures).
+  /// Named colour; missing properties read as white (colours), 0 (floats), zero (vectors), (1,1)/(0,0)
+  /// (textures).
   [[nodiscard]] Color GetColor(int id) const;
   [[nodiscard]] Color GetColor(std::string_view name) const { return GetColor(PropertyToID(name)); }
   void SetColor(int id, const Color& c);
@@ -78,22 +79,29 @@ class Material {
   /// Texture asset name of a texture property ("" when none).
   [[nodiscard]] const std::string& GetTexture(int id) const;
   void SetTexture(int id, std::string texture);
-  void SetTexture(std::string_view name, std::string texture) { SetTexture(PropertyToID(name), std::move(texture)); }
+  void SetTexture(std::string_view name, std::string texture) {
+    SetTexture(PropertyToID(name), std::move(texture));
+  }
   [[nodiscard]] Vec2 GetTextureScale(int id) const;
-  [[nodiscard]] Vec2 GetTextureScale(std::string_view name) const { return GetTextureScale(PropertyToID(name)); }
+  [[nodiscard]] Vec2 GetTextureScale(std::string_view name) const {
+    return GetTextureScale(PropertyToID(name));
+  }
   void SetTextureScale(int id, Vec2 s);
   void SetTextureScale(std::string_view name, Vec2 s) { SetTextureScale(PropertyToID(name), s); }
   [[nodiscard]] Vec2 GetTextureOffset(int id) const;
-  [[nodiscard]] Vec2 GetTextureOffset(std::string_view name) const { return GetTextureOffset(PropertyToID(name)); }
+  [[nodiscard]] Vec2 GetTextureOffset(std::string_view name) const {
+    return GetTextureOffset(PropertyToID(name));
+  }
   void SetTextureOffset(int id, Vec2 o);
   void SetTextureOffset(std::string_view name, Vec2 o) { SetTextureOffset(PropertyToID(name), o); }
   /// The main texture's offset and scale ("_BaseMap").
   [[nodiscard]] Vec2 mainTextureOffset() const { return GetTextureOffset(mainTextureId()); }
   void SetMainTextureOffset(Vec2 o) { SetTextureOffset(mainTextureId(), o); }
 
-  /// Sets this material's properties to the blend of `a` and `b` at `t` (clamped to 0..1): colours, floats and
-  /// vectors present in both are interpolated; texture scale and offset too; a property only one of them has is
-  /// taken from that one; texture names come from `a` below t = 1 and from `b` at 1. The shader and name stay.
+  /// Sets this material's properties to the blend of `a` and `b` at `t` (clamped to 0..1): colours, floats
+  /// and vectors present in both are interpolated; texture scale and offset too; a property only one of them
+  /// has is taken from that one; texture names come from `a` below t = 1 and from `b` at 1. The shader and
+  /// name stay.
   void Lerp(const Material& a, const Material& b, float t);
 
   /// Bumped by every change (backends re-read cached values when it moves).

@@ -1,10 +1,9 @@
 #include "platform/render/material_library.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -103,11 +102,13 @@ struct Parser {
   bool Material(const json& m, const std::string& path, std::shared_ptr<sm::Material>& out) {
     if (!m.is_object()) return Fail(path, "a material object");
     for (auto it = m.begin(); it != m.end(); ++it) {
-      static const char* known[] = {"name", "shader", "renderQueue", "colors", "floats", "vectors", "textures"};
+      static const char* known[] = {"name",   "shader",  "renderQueue", "colors",
+                                    "floats", "vectors", "textures"};
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
       if (!ok)
-        return Fail(Str(path, ".", it.key()), "one of name, shader, renderQueue, colors, floats, vectors, textures");
+        return Fail(Str(path, ".", it.key()),
+                    "one of name, shader, renderQueue, colors, floats, vectors, textures");
     }
     if (!m.contains("name") || !m["name"].is_string() || m["name"].get<std::string>().empty())
       return Fail(path + ".name", "a non-empty string");
@@ -169,7 +170,8 @@ struct Parser {
 }  // namespace
 
 bool MaterialLibrary::LoadJson(std::string_view text, std::string_view source, std::string& error) {
-  json root = json::parse(text.begin(), text.end(), nullptr, false);
+  json root =
+      json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   Parser p{source, error};
   if (root.is_discarded()) return p.Fail("$", "valid JSON");
   if (!root.is_object() || !root.contains("materials") || !root["materials"].is_array())

@@ -1,8 +1,9 @@
 #pragma once
 /// The world's material library (shared material assets by name) and the field type that names one.
 ///
-/// Content names materials: a renderer's `material` field is a record {"name": "Ball1"} that resolves, on first use,
-/// to the library's material of that name. The library is filled from a material file (content/materials.json):
+/// Content names materials: a renderer's `material` field is a record {"name": "Ball1"} that resolves, on
+/// first use, to the library's material of that name. The library is filled from a material file
+/// (content/materials.json):
 ///
 ///   { "materials": [
 ///       { "name": "Ball1", "shader": "Lit", "renderQueue": 0,
@@ -11,7 +12,8 @@
 ///         "vectors":  { "_Wind": [1, 0, 0, 0] },
 ///         "textures": { "_BaseMap": { "texture": "", "scale": [1, 1], "offset": [0, 0] } } } ] }
 ///
-/// Colours are "#RRGGBB", "#RRGGBBAA" or 3/4 numbers; vectors 2 to 4 numbers. Code may also Add() materials.
+/// Colours are "#RRGGBB", "#RRGGBBAA" or 3/4 numbers; vectors 2 to 4 numbers; "shader" defaults to "Lit";
+/// `//` and `/* */` comments are allowed as in scene files. Code may also Add() materials.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,8 +42,8 @@ class MaterialLibrary final : public WorldSystem {
   [[nodiscard]] const std::shared_ptr<Material>& Default() const { return default_; }
   [[nodiscard]] size_t size() const { return materials_.size(); }
 
-  /// Loads every material of a material file. On error nothing is added and `error` names the file, the JSON path
-  /// and what was expected.
+  /// Loads every material of a material file. On error nothing is added and `error` names the file, the JSON
+  /// path and what was expected.
   [[nodiscard]] bool LoadFile(const std::filesystem::path& path, std::string& error);
   /// The same from text; `source` names it in errors.
   [[nodiscard]] bool LoadJson(std::string_view text, std::string_view source, std::string& error);
@@ -59,8 +61,8 @@ struct MaterialRef {
 
   static void Reflect(RecordBuilder<MaterialRef>& b) { b.Field<&MaterialRef::name>("name"); }
 
-  /// The material, resolved through `world`'s library on first use; the library's default (logged once) when the
-  /// name is unknown or empty. Never null.
+  /// The material, resolved through `world`'s library on first use; the library's default (logged once) when
+  /// the name is unknown or empty. Never null.
   [[nodiscard]] const std::shared_ptr<Material>& Resolve(World& world);
   /// Points at `m` (nullptr clears) and takes its name.
   void Set(std::shared_ptr<Material> m);

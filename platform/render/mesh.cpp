@@ -207,11 +207,16 @@ const Mesh* SharedMesh(MeshKind kind) {
   static const Mesh quad = BuildQuad();
   static const Mesh cylinder = BuildCylinder(0.5f, 2.0f, 40);
   switch (kind) {
-    case MeshKind::Sphere: return &sphere;
-    case MeshKind::Box: return &box;
-    case MeshKind::Quad: return &quad;
-    case MeshKind::Cylinder: return &cylinder;
-    case MeshKind::None: break;
+    case MeshKind::Sphere:
+      return &sphere;
+    case MeshKind::Box:
+      return &box;
+    case MeshKind::Quad:
+      return &quad;
+    case MeshKind::Cylinder:
+      return &cylinder;
+    case MeshKind::None:
+      break;
   }
   return nullptr;
 }

@@ -1,8 +1,8 @@
 #pragma once
 /// Triangle meshes (flat arrays) and the procedural shapes the renderers use.
 ///
-/// Built-in meshes are made once per process on first use and never change (SharedMesh); custom meshes are owned by
-/// whoever makes them and shared through std::shared_ptr.
+/// Built-in meshes are made once per process on first use and never change (SharedMesh); custom meshes are
+/// owned by whoever makes them and shared through std::shared_ptr.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,7 +24,8 @@ struct Mesh {
   [[nodiscard]] size_t triangleCount() const { return indices.size() / 3; }
   /// Largest distance of a vertex from the local origin.
   [[nodiscard]] float BoundingRadius() const;
-  /// Recomputes smooth normals from the triangles (area weighted); allocates nothing when sizes already match.
+  /// Recomputes smooth normals from the triangles (area weighted); allocates nothing when sizes already
+  /// match.
   void RecalculateNormals();
 };
 
@@ -32,8 +33,7 @@ struct Mesh {
 enum class MeshKind : uint8_t { Sphere, Box, Quad, Cylinder, None };
 template <>
 struct EnumNames<MeshKind> {
-  static constexpr EnumItem items[] = {
-      {"Sphere", 0}, {"Box", 1}, {"Quad", 2}, {"Cylinder", 3}, {"None", 4}};
+  static constexpr EnumItem items[] = {{"Sphere", 0}, {"Box", 1}, {"Quad", 2}, {"Cylinder", 3}, {"None", 4}};
   static constexpr bool flags = false;
 };
 

@@ -53,8 +53,8 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
 
 void ParticleSystem::OnEnable() {
   RenderScene::Of(world()).Add(this);
-  // Decided at the first simulation step, so code that adds the component and then sets its fields (or clones it
-  // and changes it) in the same frame gets what it set.
+  // Decided at the first simulation step, so code that adds the component and then sets its fields (or clones
+  // it and changes it) in the same frame gets what it set.
   awakePlayPending_ = true;
 }
 
@@ -62,7 +62,8 @@ void ParticleSystem::OnDisable() { RenderScene::Of(world()).Remove(this); }
 
 float ParticleSystem::Rand01() {
   if (rng_ == 0) rng_ = (uint64_t(Random::Next()) << 32 | Random::Next()) | 1;
-  // xorshift64*: cheap, and each system owns its stream so the order of systems does not change their particles.
+  // xorshift64*: cheap, and each system owns its stream so the order of systems does not change their
+  // particles.
   rng_ ^= rng_ >> 12;
   rng_ ^= rng_ << 25;
   rng_ ^= rng_ >> 27;
@@ -124,7 +125,8 @@ void ParticleSystem::EmitOne(const Mat4& shapeToWorld, const Quat& shapeRot) {
       Vec2 p(std::cos(aa), std::sin(aa));
       local = Vec3(p * rr, 0);
       // Directions spread out with the distance from the axis, up to the cone angle at the rim.
-      float spread = std::tan(math::Clamp(shapeAngle, 0, 89) * DEG2RAD) * (shapeRadius > 0 ? rr / shapeRadius : 1);
+      float spread =
+          std::tan(math::Clamp(shapeAngle, 0, 89) * DEG2RAD) * (shapeRadius > 0 ? rr / shapeRadius : 1);
       dir = math::SafeNormalize(Vec3(p * spread, 1));
       break;
     }

@@ -1,11 +1,11 @@
 #pragma once
 /// Particle systems: bursts and streams of small sprites with a lifetime, speed, size, colour and gravity.
 ///
-/// Particles live in world space in flat arrays of fixed capacity (maxParticles, sized when the system plays).
-/// Play() starts the system; its burst is emitted at the next simulation step (the Render phase of the frame), so
-/// code that clones a system and then sets its start colour in the same frame sees every particle in that colour.
-/// playOnAwake is looked at in that same step, after everything the enabling frame's code did.
-/// Emission shapes point along the local +z axis (turned by shapeRotation, then by the transform).
+/// Particles live in world space in flat arrays of fixed capacity (maxParticles, sized when the system
+/// plays). Play() starts the system; its burst is emitted at the next simulation step (the Render phase of
+/// the frame), so code that clones a system and then sets its start colour in the same frame sees every
+/// particle in that colour. playOnAwake is looked at in that same step, after everything the enabling frame's
+/// code did. Emission shapes point along the local +z axis (turned by shapeRotation, then by the transform).
 #include <cstdint>
 #include <vector>
 
@@ -33,10 +33,10 @@ struct EnumNames<ParticleRenderMode> {
 /// The live particles, index for index across the arrays (only the first `count` are alive).
 struct ParticleBuffer {
   size_t count = 0;
-  std::vector<Vec3> position;   // world
-  std::vector<Vec3> velocity;   // world units per second
+  std::vector<Vec3> position;  // world
+  std::vector<Vec3> velocity;  // world units per second
   std::vector<Color> startColor;
-  std::vector<Color> color;     // after fading
+  std::vector<Color> color;  // after fading
   std::vector<float> startSize;
   std::vector<float> size;      // world units, after size over lifetime
   std::vector<float> age;       // seconds
@@ -52,9 +52,9 @@ class ParticleSystem final : public Component {
   static void Reflect(TypeBuilder<ParticleSystem>& t);
 
   // Main
-  float duration = 1;          // seconds of emission per cycle
-  bool looping = false;        // starts a new cycle after `duration`
-  bool playOnAwake = true;     // plays from the first frame after it is enabled
+  float duration = 1;       // seconds of emission per cycle
+  bool looping = false;     // starts a new cycle after `duration`
+  bool playOnAwake = true;  // plays from the first frame after it is enabled
   bool useUnscaledTime = false;
   int maxParticles = 200;      // capacity; further particles are not emitted
   Vec2 startLifetime{1, 1};    // seconds, (low, high)
@@ -62,21 +62,21 @@ class ParticleSystem final : public Component {
   Vec2 startSize{0.2f, 0.2f};  // world units, (low, high)
   Color startColor = Color::White();
   std::vector<Color> startColors;  // when not empty, each particle takes one of these at random
-  float gravityModifier = 0;   // multiples of 9.81 units/s^2 downwards
-  float drag = 0;              // velocity damping per second
-  Vec2 startSpin{0, 0};        // degrees per second, (low, high), random sign
+  float gravityModifier = 0;       // multiples of 9.81 units/s^2 downwards
+  float drag = 0;                  // velocity damping per second
+  Vec2 startSpin{0, 0};            // degrees per second, (low, high), random sign
   // Emission
-  int burstCount = 10;         // particles emitted at the start of each cycle
-  float rateOverTime = 0;      // particles per second during the cycle
+  int burstCount = 10;     // particles emitted at the start of each cycle
+  float rateOverTime = 0;  // particles per second during the cycle
   // Shape
   ParticleShape shape = ParticleShape::Sphere;
-  float shapeRadius = 0.5f;    // sphere, hemisphere, cone base and circle
-  float shapeAngle = 25;       // cone half angle, degrees
+  float shapeRadius = 0.5f;  // sphere, hemisphere, cone base and circle
+  float shapeAngle = 25;     // cone half angle, degrees
   Vec3 shapeBoxSize{1, 1, 1};
-  Vec3 shapeRotation{0, 0, 0}; // Euler degrees applied to the shape before the transform
+  Vec3 shapeRotation{0, 0, 0};  // Euler degrees applied to the shape before the transform
   // Over lifetime
-  float endSize = 1;           // size multiplier reached at the end of life
-  float fadeStart = 0.6f;      // fraction of life after which alpha fades to 0 (1: no fade)
+  float endSize = 1;       // size multiplier reached at the end of life
+  float fadeStart = 0.6f;  // fraction of life after which alpha fades to 0 (1: no fade)
   // Drawing
   ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
   int sortingOrder = 0;
@@ -100,8 +100,8 @@ class ParticleSystem final : public Component {
   [[nodiscard]] float time() const { return time_; }
   [[nodiscard]] const ParticleBuffer& particles() const { return buffer_; }
 
-  /// Advances by `dt` seconds: ages, moves and removes particles, then emits (pending burst, rate). Run by the
-  /// render scene each frame; no allocation.
+  /// Advances by `dt` seconds: ages, moves and removes particles, then emits (pending burst, rate). Run by
+  /// the render scene each frame; no allocation.
   void Simulate(float dt);
 
   void OnEnable() override;

@@ -30,6 +30,12 @@ void RenderScene::RemoveFromUi(Graphic* g) {
     }
 }
 
+void RenderScene::ForgetCanvas(Canvas* c) {
+  for (Graphic* g : graphics_)
+    if (g->canvas() == c) g->SetLayoutCanvas(nullptr);
+  std::erase_if(uiDraw_, [c](const UiDrawItem& it) { return it.canvas == c; });
+}
+
 namespace {
 
 struct Walker {

@@ -1,10 +1,11 @@
 #pragma once
-/// The world's render scene: every enabled drawable, kept in flat lists in the order they were enabled, and the work
-/// of the Render phase that does not need a GPU (particle simulation, UI layout).
+/// The world's render scene: every enabled drawable, kept in flat lists in the order they were enabled, and
+/// the work of the Render phase that does not need a GPU (particle simulation, UI layout).
 ///
-/// Components add themselves in OnEnable and remove themselves in OnDisable (which always runs before destruction),
-/// so the lists never hold a dead pointer. Template objects are never live and never listed. Backends read the lists
-/// during the Render phase; nothing here allocates per frame once the lists have grown.
+/// Components add themselves in OnEnable and remove themselves in OnDisable (which always runs before
+/// destruction), so the lists never hold a dead pointer. Template objects are never live and never listed.
+/// Backends read the lists during the Render phase; nothing here allocates per frame once the lists have
+/// grown.
 #include <type_traits>
 #include <vector>
 
@@ -57,6 +58,7 @@ class RenderScene final : public WorldSystem {
         break;
       }
     if constexpr (std::is_same_v<T, Graphic>) RemoveFromUi(c);
+    if constexpr (std::is_same_v<T, Canvas>) ForgetCanvas(c);
   }
 
   [[nodiscard]] const std::vector<Renderer*>& renderers() const { return renderers_; }
@@ -73,12 +75,14 @@ class RenderScene final : public WorldSystem {
   [[nodiscard]] const std::vector<UiDrawItem>& uiDrawList() const { return uiDraw_; }
 
   /// The first enabled RenderSettings, or nullptr (backends then use the defaults of a new one).
-  [[nodiscard]] RenderSettings* activeSettings() const { return settings_.empty() ? nullptr : settings_.front(); }
+  [[nodiscard]] RenderSettings* activeSettings() const {
+    return settings_.empty() ? nullptr : settings_.front();
+  }
   /// Screen size in pixels (the input model's, or 1080 x 1920 without one).
   [[nodiscard]] Vec2 screenSize() const;
 
-  /// Lays out every canvas (canvas transforms, UI rects) and rebuilds the UI draw list. Run by Render(); callable
-  /// at any time (the event system runs it before casting).
+  /// Lays out every canvas (canvas transforms, UI rects) and rebuilds the UI draw list. Run by Render();
+  /// callable at any time (the event system runs it before casting).
   void UpdateUi();
   /// Advances every playing particle system by `dt` seconds of its time (scaled or unscaled per system).
   void StepParticles(float scaledDt, float unscaledDt);
@@ -98,6 +102,7 @@ class RenderScene final : public WorldSystem {
   std::vector<Graphic*>& ListOf(Graphic*) { return graphics_; }
   std::vector<EventSystem*>& ListOf(EventSystem*) { return eventSystems_; }
   void RemoveFromUi(Graphic* g);
+  void ForgetCanvas(Canvas* c);  // no graphic or draw item keeps pointing at a canvas that went away
 
   World& world_;
   std::vector<Renderer*> renderers_;

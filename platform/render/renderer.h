@@ -1,11 +1,12 @@
 #pragma once
-/// Renderers: what draws a scene object with a material. MeshRenderer draws a built-in or custom mesh; SpriteRenderer
-/// a flat tinted quad (square, rounded or round).
+/// Renderers: what draws a scene object with a material. MeshRenderer draws a built-in or custom mesh;
+/// SpriteRenderer a flat tinted quad (square, rounded or round).
 ///
-/// Shared versus own material: sharedMaterial() is the material the renderer draws with, normally a library asset
-/// shared with other renderers. material() gives the renderer its own copy on first call (made from the shared one)
-/// and from then on draws with it, so effects never change what other renderers show. Cloning an object keeps the
-/// material its renderer draws with; a clone makes its own copy again on its first material() call.
+/// Shared versus own material: sharedMaterial() is the material the renderer draws with, normally a library
+/// asset shared with other renderers. material() gives the renderer its own copy on first call (made from the
+/// shared one) and from then on draws with it, so effects never change what other renderers show. Cloning an
+/// object keeps the material its renderer draws with; a clone makes its own copy again on its first
+/// material() call.
 #include <memory>
 
 #include "platform/core/component.h"
@@ -20,9 +21,9 @@ class Renderer : public Component {
   SM_COMPONENT(Renderer, Component)
   static void Reflect(TypeBuilder<Renderer>& t);
 
-  MaterialRef materialRef;   // content: "material": {"name": "..."}
-  bool castShadows = true;   // draws a soft blob shadow on the shadow plane (see RenderSettings)
-  int sortingOrder = 0;      // among transparent renderers: higher draws later (on top)
+  MaterialRef materialRef;  // content: "material": {"name": "..."}
+  bool castShadows = true;  // draws a soft blob shadow on the shadow plane (see RenderSettings)
+  int sortingOrder = 0;     // among transparent renderers: higher draws later (on top)
 
   /// The material drawn with (the library's default when none is set). Never null.
   [[nodiscard]] const std::shared_ptr<Material>& sharedMaterial();
@@ -83,7 +84,7 @@ class SpriteRenderer final : public Renderer {
   Color color = Color::White();  // multiplied with the material's main colour
   Vec2 size{1, 1};               // world units, in the object's xy plane
   SpriteShape shape = SpriteShape::Square;
-  float cornerRadius = 0.1f;     // world units (RoundedRect)
+  float cornerRadius = 0.1f;  // world units (RoundedRect)
 };
 
 }  // namespace sm

@@ -1,10 +1,11 @@
 #pragma once
-/// Vector shapes: lines, discs (filled, rings, arcs, dashed), rectangles (rounded, border, gradient fill), spheres,
-/// tori and cones, drawn crisp and anti-aliased by the backend at any size.
+/// Vector shapes: lines, discs (filled, rings, arcs, dashed), rectangles (rounded, border, gradient fill),
+/// spheres, tori and cones, drawn crisp and anti-aliased by the backend at any size.
 ///
-/// Every property is a plain public field: read it, write it, and the next frame draws the new value (tweens write
-/// them every step). Sizes are world units in the object's space (the transform's scale applies); angles radians.
-/// Planar shapes (disc, rectangle) lie in the object's xy plane facing -z, or face the camera when `billboard`.
+/// Every property is a plain public field: read it, write it, and the next frame draws the new value (tweens
+/// write them every step). Sizes are world units in the object's space (the transform's scale applies);
+/// angles radians. Planar shapes (disc, rectangle) lie in the object's xy plane facing -z, or face the camera
+/// when `billboard`.
 #include <numbers>
 
 #include "platform/core/component.h"
@@ -55,12 +56,12 @@ class LineShape final : public ShapeRenderer {
 
   Vec3 start{0, 0, 0};
   Vec3 end{1, 0, 0};
-  float thickness = 0.1f;   // world units
-  bool roundCaps = true;    // round ends on the line and on each dash
+  float thickness = 0.1f;  // world units
+  bool roundCaps = true;   // round ends on the line and on each dash
   bool dashed = false;
-  float dashSize = 0.3f;    // world units of each dash
-  float dashSpacing = 0.2f; // world units between dashes
-  float dashOffset = 0;     // in dash periods (dashSize + dashSpacing): 1 moves the pattern one period along
+  float dashSize = 0.3f;     // world units of each dash
+  float dashSpacing = 0.2f;  // world units between dashes
+  float dashOffset = 0;      // in dash periods (dashSize + dashSpacing): 1 moves the pattern one period along
 
   [[nodiscard]] float length() const { return glm::length(end - start); }
 };
@@ -72,21 +73,22 @@ struct EnumNames<DiscType> {
   static constexpr bool flags = false;
 };
 
-/// A filled disc or a ring, whole or an arc from angRadiansStart to angRadiansEnd (counter-clockwise from +x).
+/// A filled disc or a ring, whole or an arc from angRadiansStart to angRadiansEnd (counter-clockwise from
+/// +x).
 class DiscShape final : public ShapeRenderer {
   SM_COMPONENT(DiscShape, ShapeRenderer)
   static void Reflect(TypeBuilder<DiscShape>& t);
   DiscShape() : ShapeRenderer(ShapeKind::Disc) {}
 
   DiscType type = DiscType::Ring;
-  float radius = 1;           // world units; a ring's centre line
-  float thickness = 0.5f;     // world units across a ring (ignored by a filled disc)
+  float radius = 1;        // world units; a ring's centre line
+  float thickness = 0.5f;  // world units across a ring (ignored by a filled disc)
   float angRadiansStart = 0;
   float angRadiansEnd = 2 * std::numbers::pi_v<float>;
-  bool dashed = false;        // rings only
-  float dashSize = 0.3f;      // world units along the ring
+  bool dashed = false;    // rings only
+  float dashSize = 0.3f;  // world units along the ring
   float dashSpacing = 0.2f;
-  float dashOffset = 0;       // in dash periods
+  float dashOffset = 0;  // in dash periods
 };
 
 enum class RectangleType : uint8_t { Filled, Border };
@@ -96,7 +98,8 @@ struct EnumNames<RectangleType> {
   static constexpr bool flags = false;
 };
 
-/// A rectangle centred on the object, optionally rounded, filled (flat or with a linear two-colour fill) or a border.
+/// A rectangle centred on the object, optionally rounded, filled (flat or with a linear two-colour fill) or a
+/// border.
 class RectangleShape final : public ShapeRenderer {
   SM_COMPONENT(RectangleShape, ShapeRenderer)
   static void Reflect(TypeBuilder<RectangleShape>& t);
@@ -105,12 +108,12 @@ class RectangleShape final : public ShapeRenderer {
   RectangleType type = RectangleType::Filled;
   float width = 1;
   float height = 1;
-  float cornerRadius = 0;   // world units, at most half the smaller side
-  float thickness = 0.1f;   // border width (Border)
-  bool useFill = false;     // true: colour runs from fillStart to fillEnd (times `color`)
+  float cornerRadius = 0;  // world units, at most half the smaller side
+  float thickness = 0.1f;  // border width (Border)
+  bool useFill = false;    // true: colour runs from fillStart to fillEnd (times `color`)
   Color fillStart = Color::White();
   Color fillEnd = Color::White();
-  float fillAngle = 90;     // degrees: 0 runs left to right, 90 bottom to top
+  float fillAngle = 90;  // degrees: 0 runs left to right, 90 bottom to top
 };
 
 class SphereShape final : public ShapeRenderer {
@@ -127,8 +130,8 @@ class TorusShape final : public ShapeRenderer {
   static void Reflect(TypeBuilder<TorusShape>& t);
   TorusShape() : ShapeRenderer(ShapeKind::Torus) {}
 
-  float radius = 1;          // ring radius
-  float thickness = 0.2f;    // tube diameter
+  float radius = 1;        // ring radius
+  float thickness = 0.2f;  // tube diameter
 };
 
 /// A cone with its base in the object's xy plane, pointing along +z.

@@ -19,7 +19,8 @@ void SoftMeshRenderer::SetRestShape(std::span<const Vec3> restOffsets) {
 void SoftMeshRenderer::Bind(std::span<const Vec3> particles, Vec3 centre) {
   mesh_ = BuildSphere(1.0f, std::max(6, segments), std::max(4, rings));
   unitDirs_ = mesh_.positions;
-  // The UV sphere repeats its seam and pole vertices; normals are summed on one of each group so no seam shows.
+  // The UV sphere repeats its seam and pole vertices; normals are summed on one of each group so no seam
+  // shows.
   weld_.resize(unitDirs_.size());
   for (size_t i = 0; i < unitDirs_.size(); ++i) {
     weld_[i] = uint32_t(i);

@@ -75,7 +75,7 @@ void SoftBodyActor::AddForce(Vec3 force, ForceMode mode) {
 
 void SoftBodyActor::SetCollisionPhase(int phase) {
   collisionPhase = phase;
-  if (solver_) solver_->solver()->SetPhase(body_, phase);
+  if (solver_) solver_->solver()->SetPhase(body_, solver_->BodyPhase(*this));
 }
 
 void SoftBodyActor::Teleport(Vec3 position, Quat rotation) {

@@ -47,7 +47,7 @@ class SoftBodyActor final : public Component {
   float restitution = 0.0f;
   float damping = 60.0f;          ///< 1/s
   float angularDamping = 4.0f;    ///< 1/s
-  int collisionPhase = 0;         ///< actors of the same phase pass through each other
+  int collisionPhase = -1;        ///< actors of the same phase pass through each other; -1 = a phase of its own
 
   /// True while the actor is in a solver.
   [[nodiscard]] bool isSimulated() const { return solver_ != nullptr; }
@@ -59,8 +59,9 @@ class SoftBodyActor final : public Component {
   /// Changes the body's velocity (mode VelocityChange: by exactly `force`, whatever the mass). Logged and ignored
   /// while not simulated.
   void AddForce(Vec3 force, ForceMode mode = ForceMode::VelocityChange);
-  /// The collision phase (kept while not simulated and applied on entering).
+  /// The collision phase as set (kept while not simulated and applied on entering); -1 = a phase of its own.
   [[nodiscard]] int GetCollisionPhase() const { return collisionPhase; }
+  /// Sets the phase: 0 or more shares it with every actor of that phase, -1 gives the actor a phase of its own.
   void SetCollisionPhase(int phase);
   /// Moves the body, rebuilt in its rest shape and at rest, to a world pose (and the object with it). While not
   /// simulated only the object moves.

@@ -82,7 +82,7 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings) : setting
   pairParams_.reserve(size_t(settings_.maxBodyPairs));
   bodyContacts_.reserve(size_t(settings_.maxBodyPairs));
   particlePairs_.reserve(size_t(settings_.maxParticlePairs));
-  colliderRefs_.reserve(nb * 8);
+  colliderRefs_.reserve(nb * size_t(std::min(settings_.maxColliders, 64)) + 1);
   islandParent_.reserve(nb);
   islandTimer_.reserve(nb);
   nearA_.reserve(MAX_PARTICLES_PER_BODY);

@@ -86,7 +86,8 @@ class SoftBodySolver {
   /// Wakes every body.
   void WakeAll();
 
-  /// Collider contacts of the last step, one per (particle, collider), deepest moment. Transient until next Step.
+  /// Collider contacts of the last step, one per (particle, collider), at its deepest moment; sleeping bodies
+  /// report none. Transient until next Step.
   [[nodiscard]] std::span<const ContactReport> Contacts() const { return contacts_; }
   /// Pairs of bodies that were within contact reach during the last step. Transient until next Step.
   [[nodiscard]] std::span<const BodyContact> BodyContacts() const { return bodyContacts_; }
@@ -191,6 +192,7 @@ class SoftBodySolver {
   float stepDt_ = 0;  // length of the current step
   float stepH_ = 0;   // substep length of the current step
   bool warnedInvalidCollider_ = false;  // one line per solver, not one per step
+  uint32_t overflowLogged_ = 0;         // OverflowFlags already logged
 };
 
 }  // namespace sm::softbody

@@ -68,6 +68,13 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
   for (int s = 0; s < substeps; ++s) Substep(stepH_);
   FinishStep(dt);
   stats_.contacts = int(contacts_.size());
+  if (const uint32_t fresh = stats_.overflow & ~overflowLogged_) {
+    // Once per limit and solver: dropped candidates mean missed contacts, so the limit must be raised.
+    overflowLogged_ |= fresh;
+    LogError("Step: capacity reached (%s%s%s%s); contacts were dropped, raise the limit",
+             fresh & OVERFLOW_PARTICLE_PAIRS ? "maxParticlePairs " : "", fresh & OVERFLOW_BODY_PAIRS ? "maxBodyPairs " : "",
+             fresh & OVERFLOW_CONTACTS ? "maxContacts " : "", fresh & OVERFLOW_COLLIDERS ? "maxColliders" : "");
+  }
 }
 
 void SoftBodySolver::Substep(float h) {

@@ -1,6 +1,7 @@
 #include "platform/softbody/solver_component.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -81,7 +82,7 @@ bool SoftBodySolverComponent::AddActor(SoftBodyActor& actor) {
   def.position = t->position();
   def.rotation = t->rotation();
   def.scale = t->lossyScale();
-  def.phase = actor.collisionPhase;
+  def.phase = BodyPhase(actor);
   const softbody::BodyId id = solver_->CreateBody(actor.Blueprint(), def);
   if (id.IsNull()) {
     LogWarning("softbody", Str("actor on '", actor.gameObject()->name, "' could not enter the solver on '",
@@ -94,6 +95,11 @@ bool SoftBodySolverComponent::AddActor(SoftBodyActor& actor) {
   actors_.push_back(&actor);
   actorBySlot_[id.index1 - 1] = &actor;
   return true;
+}
+
+int SoftBodySolverComponent::BodyPhase(const SoftBodyActor& actor) {
+  if (actor.collisionPhase >= 0) return actor.collisionPhase;
+  return nextOwnPhase_ > std::numeric_limits<int>::min() ? nextOwnPhase_-- : -2;
 }
 
 void SoftBodySolverComponent::RemoveActor(SoftBodyActor& actor) {

@@ -74,6 +74,8 @@ class SoftBodySolverComponent final : public Component {
   void RemoveActor(SoftBodyActor& actor);
   void CreateSolver();
   void SweepListeners();
+  /// The solver phase for an actor: its own phase, or for -1 (and other negative values) one no other actor has.
+  [[nodiscard]] int BodyPhase(const SoftBodyActor& actor);
   void GatherColliders();
   /// Re-evaluates every actor below this object (after this solver was enabled or disabled).
   void RefreshActorsBelow();
@@ -89,6 +91,7 @@ class SoftBodySolverComponent final : public Component {
   std::vector<Listener> listeners_;
   std::vector<Listener> pendingListeners_;  // added while listeners were being called
   bool notifying_ = false;
+  int nextOwnPhase_ = -2;  // phases of their own count down from here; set phases are 0 or more
 };
 
 }  // namespace sm

@@ -9,7 +9,8 @@
 namespace sm {
 namespace {
 
-bool Parse(std::vector<const char*> args, DriverSettings& s, std::vector<std::string>& rest, std::string& err) {
+bool Parse(std::vector<const char*> args, DriverSettings& s, std::vector<std::string>& rest,
+           std::string& err) {
   args.insert(args.begin(), "game");
   return ParseDriverArgs(int(args.size()), args.data(), s, rest, err);
 }
@@ -18,9 +19,10 @@ TEST(DriverArgs, OptionsSetTheSettingsAndTheRestIsKeptInOrder) {
   DriverSettings s;
   std::vector<std::string> rest;
   std::string err;
-  ASSERT_TRUE(Parse({"--check-content", "--headless", "--frames", "120", "--frame-time", "0.02", "--size", "1080x1920",
-                     "--screenshot", "out/shot.png", "--content", "/data/content", "--no-vsync", "--gles", "level2"},
-                    s, rest, err))
+  ASSERT_TRUE(Parse(
+      {"--check-content", "--headless", "--frames", "120", "--frame-time", "0.02", "--size", "1080x1920",
+       "--screenshot", "out/shot.png", "--content", "/data/content", "--no-vsync", "--gles", "level2"},
+      s, rest, err))
       << err;
   EXPECT_TRUE(s.headless);
   EXPECT_EQ(s.frames, 120);

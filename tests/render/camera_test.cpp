@@ -1,7 +1,8 @@
+#include "platform/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
-#include "platform/render/camera.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -33,9 +34,9 @@ TEST_F(CameraTest, WorldToScreenMatchesHandComputedPixels) {
     Vec3 world, screen;
   } cases[] = {
       {{0, 0, 0}, {540, 960, 10}},
-      {{1, 0, 0}, {706.28f, 960, 10}},    // 540 * (1 + 1/(10*0.324760))
-      {{0, 2, 5}, {540, 1181.70f, 15}},   // 960 * (1 + 2/(15*0.577350))
-      {{0, 0, -15}, {540, 960, -5}},      // behind the camera: negative distance
+      {{1, 0, 0}, {706.28f, 960, 10}},   // 540 * (1 + 1/(10*0.324760))
+      {{0, 2, 5}, {540, 1181.70f, 15}},  // 960 * (1 + 2/(15*0.577350))
+      {{0, 0, -15}, {540, 960, -5}},     // behind the camera: negative distance
   };
   for (const Case& c : cases) ExpectNear(cam->WorldToScreenPoint(c.world), c.screen);
 

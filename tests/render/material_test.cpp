@@ -122,9 +122,11 @@ TEST_F(MaterialTest, LibraryFileLoadsAndNamesEveryError) {
       {R"({"materials": [{"shader": "Lit"}]})", "$.materials[0].name: expected a non-empty string"},
       {R"({"materials": [{"name": "A", "colors": {"_BaseColor": "#12"}}]})",
        "$.materials[0].colors._BaseColor: expected a colour"},
-      {R"({"materials": [{"name": "A", "floats": {"_X": "high"}}]})", "$.materials[0].floats._X: expected a number"},
+      {R"({"materials": [{"name": "A", "floats": {"_X": "high"}}]})",
+       "$.materials[0].floats._X: expected a number"},
       {R"({"materials": [{"name": "A", "colour": {}}]})", "$.materials[0].colour: expected one of name"},
-      {R"({"materials": [{"name": "A"}, {"name": "A"}]})", "$.materials[1].name: expected a name not used before"},
+      {R"({"materials": [{"name": "A"}, {"name": "A"}]})",
+       "$.materials[1].name: expected a name not used before"},
       {R"({"materials": [{"name": "B", "textures": {"_BaseMap": {"scale": [1]}}}]})",
        "$.materials[0].textures._BaseMap.scale: expected an array of 2 numbers"},
   };
@@ -137,6 +139,20 @@ TEST_F(MaterialTest, LibraryFileLoadsAndNamesEveryError) {
   EXPECT_EQ(lib.size(), before);  // a failed file adds nothing
   EXPECT_FALSE(lib.LoadFile("/nonexistent/materials.json", err));
   EXPECT_NE(err.find("cannot be read"), std::string::npos);
+}
+
+TEST_F(MaterialTest, TheContentLibraryHoldsEveryBallSize) {
+  std::string err;
+  ASSERT_TRUE(lib.LoadFile(std::filesystem::path(SM_SOURCE_DIR) / "content" / "materials.json", err)) << err;
+  const char* look[] = {"#4FC3F7", "#66BB6A", "#FFCA28", "#FF7043", "#EC407A", "#AB47BC",
+                        "#7986CB", "#26A69A", "#EF5350", "#FFA726", "#FFD700", "#37474F"};
+  for (int step = 1; step <= 12; ++step) {
+    auto m = lib.Find("Ball" + std::to_string(step));
+    ASSERT_TRUE(m) << step;
+    Color want;
+    ASSERT_TRUE(ParseHexColor(look[step - 1], want));
+    EXPECT_EQ(m->color(), want) << step;
+  }
 }
 
 TEST_F(MaterialTest, UnknownNameFallsBackToTheDefaultWithOneLogLine) {

@@ -2,8 +2,8 @@
 
 #include "platform/content/content.h"
 #include "platform/render/particle_presets.h"
-#include "platform/render/render_types.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_types.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -27,7 +27,7 @@ TEST_F(ParticlesTest, ClonedBurstTakesTheStartColourSetAfterCloning) {
   // As the merge feedback does: clone, set the start colour, play.
   ParticleSystem* ps = world.Instantiate(*tmpl, Vec3(2, 1, 0), math::IDENTITY);
   ps->SetStartColor(PINK);
-  ps->Play();  // already playing (play on awake): no second burst
+  ps->Play();                         // already playing (play on awake): no second burst
   EXPECT_EQ(ps->particleCount(), 0);  // emitted by the frame's simulation step
   world.Step(DT);
   ASSERT_EQ(ps->particleCount(), tmpl->burstCount);

@@ -1,5 +1,5 @@
-// Renders the demo scene (a ball, texts, a dashed line and a ring) to a PNG, off screen in this process and in a
-// window under xvfb-run, and checks that each piece shows where the camera puts it.
+// Renders the demo scene (a ball, texts, a dashed line and a ring) to a PNG, off screen in this process and
+// in a window under xvfb-run, and checks that each piece shows where the camera puts it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,11 +70,13 @@ void CheckDemoFrame(const Image& img, const Camera& cam, const DemoLayout& d) {
   // The background gradient: warm cream at the top, pink at the bottom.
   Color top = img.At(W * 0.85f, H - 6), bottom = img.At(W * 0.85f, 6);
   EXPECT_TRUE(Near(top, {0.992f, 0.922f, 0.827f}, 0.08f)) << top.r << " " << top.g << " " << top.b;
-  EXPECT_TRUE(Near(bottom, {0.969f, 0.776f, 0.851f}, 0.08f)) << bottom.r << " " << bottom.g << " " << bottom.b;
+  EXPECT_TRUE(Near(bottom, {0.969f, 0.776f, 0.851f}, 0.08f))
+      << bottom.r << " " << bottom.g << " " << bottom.b;
 
   // The big ball: its colour on a circle at 80 % of its projected radius (outside the number).
   Vec3 c = cam.WorldToScreenPoint(d.ballCentre);
-  float r = glm::length(Vec2(cam.WorldToScreenPoint(d.ballCentre + cam.transform()->up() * d.ballRadius) - c));
+  float r =
+      glm::length(Vec2(cam.WorldToScreenPoint(d.ballCentre + cam.transform()->up() * d.ballRadius) - c));
   ASSERT_GT(r, 20);
   int ball = 0;
   for (int i = 0; i < 36; ++i) {
@@ -116,7 +118,8 @@ void CheckDemoFrame(const Image& img, const Camera& cam, const DemoLayout& d) {
 
   // The white ring blip around its centre.
   Vec3 rc = cam.WorldToScreenPoint(d.ringCentre);
-  float rr = glm::length(Vec2(cam.WorldToScreenPoint(d.ringCentre + cam.transform()->up() * d.ringRadius) - rc));
+  float rr =
+      glm::length(Vec2(cam.WorldToScreenPoint(d.ringCentre + cam.transform()->up() * d.ringRadius) - rc));
   int ring = 0;
   for (int i = 0; i < 36; ++i) {
     float a = float(i) * 10 * DEG2RAD;
@@ -142,7 +145,8 @@ void RunOffscreen(bool gles) {
   s.preferGles = gles;
   HeadlessDriver driver(s);
   if (driver.Run(*world) != 0) {
-    if (driver.error().find("no OpenGL") != std::string::npos || driver.error().find("SDL video") != std::string::npos)
+    if (driver.error().find("no OpenGL") != std::string::npos ||
+        driver.error().find("SDL video") != std::string::npos)
       GTEST_SKIP() << "no GL context off screen on this machine: " << driver.error();
     FAIL() << driver.error();
   }
@@ -155,8 +159,8 @@ void RunOffscreen(bool gles) {
 
 TEST(Screenshot, OffscreenDemoFrameShowsBallTextLineAndRing) { RunOffscreen(false); }
 
-// The same shaders, as GLSL ES 3.00 on an ES 3.0 context (falls back to desktop GL where ES is missing, which the
-// log line shows).
+// The same shaders, as GLSL ES 3.00 on an ES 3.0 context (falls back to desktop GL where ES is missing, which
+// the log line shows).
 TEST(Screenshot, OffscreenDemoFrameOnGles3) { RunOffscreen(true); }
 
 TEST(Screenshot, WindowedDemoUnderXvfbShowsTheSameScene) {
@@ -164,9 +168,9 @@ TEST(Screenshot, WindowedDemoUnderXvfbShowsTheSameScene) {
     GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb); the windowed driver is not checked";
   test::TempDir dir;
   std::filesystem::path png = dir.path() / "window.png";
-  std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x1024x24' ") + SM_DEMO_EXE + " --frames 8 --size " +
-                    std::to_string(W) + "x" + std::to_string(H) + " --screenshot " + png.string() + " > " +
-                    (dir.path() / "log.txt").string() + " 2>&1";
+  std::string cmd = std::string("xvfb-run -a -s '-screen 0 1280x1024x24' ") + SM_DEMO_EXE +
+                    " --frames 8 --size " + std::to_string(W) + "x" + std::to_string(H) + " --screenshot " +
+                    png.string() + " > " + (dir.path() / "log.txt").string() + " 2>&1";
   int rc = std::system(cmd.c_str());
   ASSERT_EQ(rc, 0) << cmd;
   Image img;

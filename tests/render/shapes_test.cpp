@@ -1,10 +1,11 @@
+#include "platform/render/shapes.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/render_types.h"
-#include "platform/render/shapes.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -22,16 +23,29 @@ TEST_F(ShapesTest, EveryShapePropertyIsRegisteredByName) {
     std::vector<std::pair<const char*, ValueKind>> fields;
   } rows[] = {
       {"LineShape",
-       {{"color", ValueKind::Color}, {"start", ValueKind::Vec3}, {"end", ValueKind::Vec3},
-        {"thickness", ValueKind::Float}, {"dashed", ValueKind::Bool}, {"dashSize", ValueKind::Float},
-        {"dashSpacing", ValueKind::Float}, {"dashOffset", ValueKind::Float}}},
+       {{"color", ValueKind::Color},
+        {"start", ValueKind::Vec3},
+        {"end", ValueKind::Vec3},
+        {"thickness", ValueKind::Float},
+        {"dashed", ValueKind::Bool},
+        {"dashSize", ValueKind::Float},
+        {"dashSpacing", ValueKind::Float},
+        {"dashOffset", ValueKind::Float}}},
       {"DiscShape",
-       {{"color", ValueKind::Color}, {"type", ValueKind::Enum}, {"radius", ValueKind::Float},
-        {"thickness", ValueKind::Float}, {"angRadiansStart", ValueKind::Float}, {"angRadiansEnd", ValueKind::Float},
+       {{"color", ValueKind::Color},
+        {"type", ValueKind::Enum},
+        {"radius", ValueKind::Float},
+        {"thickness", ValueKind::Float},
+        {"angRadiansStart", ValueKind::Float},
+        {"angRadiansEnd", ValueKind::Float},
         {"dashOffset", ValueKind::Float}}},
       {"RectangleShape",
-       {{"width", ValueKind::Float}, {"height", ValueKind::Float}, {"cornerRadius", ValueKind::Float},
-        {"thickness", ValueKind::Float}, {"fillStart", ValueKind::Color}, {"fillEnd", ValueKind::Color}}},
+       {{"width", ValueKind::Float},
+        {"height", ValueKind::Float},
+        {"cornerRadius", ValueKind::Float},
+        {"thickness", ValueKind::Float},
+        {"fillStart", ValueKind::Color},
+        {"fillEnd", ValueKind::Color}}},
       {"SphereShape", {{"radius", ValueKind::Float}}},
       {"TorusShape", {{"radius", ValueKind::Float}, {"thickness", ValueKind::Float}}},
       {"ConeShape", {{"radius", ValueKind::Float}, {"length", ValueKind::Float}}},

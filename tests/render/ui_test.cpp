@@ -58,11 +58,9 @@ TEST_F(UiTest, ScalerFollowsTheReferenceResolution) {
     Vec2 screen;
     float match, scale;
   } cases[] = {
-      {{1080, 1920}, 0.5f, 1},
-      {{540, 960}, 0.5f, 0.5f},
-      {{2160, 1920}, 0, 2},           // width only
-      {{2160, 1920}, 1, 1},           // height only
-      {{2160, 1920}, 0.5f, 1.41421f}, // geometric blend
+      {{1080, 1920}, 0.5f, 1},        {{540, 960}, 0.5f, 0.5f}, {{2160, 1920}, 0, 2},  // width only
+      {{2160, 1920}, 1, 1},                                                            // height only
+      {{2160, 1920}, 0.5f, 1.41421f},                                                  // geometric blend
   };
   for (const Case& c : cases) {
     input.SetScreenSize(int(c.screen.x), int(c.screen.y));
@@ -81,7 +79,8 @@ TEST_F(UiTest, AnchorsPivotsAndSizesPlaceRectsInScreenPixels) {
   EXPECT_NEAR(safe->rect().height, 1800, 1e-3f);
   ExpectCorners(safe, {0, 0}, {540, 900});
 
-  // A 200 x 100 box anchored to the top-right corner, pivot at its own top-right, 20 units in from both edges.
+  // A 200 x 100 box anchored to the top-right corner, pivot at its own top-right, 20 units in from both
+  // edges.
   RectTransform* box = Rect("Box", safe->transform(), {1, 1}, {1, 1}, {200, 100}, {-20, -20});
   box->SetPivot({1, 1});
   ExpectCorners(box, {(1080 - 220) * 0.5f, (1800 - 120) * 0.5f}, {(1080 - 20) * 0.5f, (1800 - 20) * 0.5f});
@@ -128,6 +127,14 @@ TEST_F(UiTest, DrawListFollowsHierarchyGroupsAndActivity) {
   EXPECT_EQ(world_text->canvas(), nullptr);  // drawn as a world text
   panel->gameObject()->SetActive(false);
   scene.UpdateUi();
+  EXPECT_TRUE(scene.uiDrawList().empty());
+
+  // A canvas that goes away is forgotten at once, not at the next layout.
+  panel->gameObject()->SetActive(true);
+  scene.UpdateUi();
+  ASSERT_EQ(title->canvas(), canvas);
+  canvas->SetEnabled(false);
+  EXPECT_EQ(title->canvas(), nullptr);
   EXPECT_TRUE(scene.uiDrawList().empty());
 }
 

@@ -105,6 +105,8 @@ TEST_F(SoftBodyScene, PhaseTeleportAndOwnColliders) {
   // The ball's own contact sphere rides on it and must not push it.
   Object* sphereObject = world.CreateObject("contact", a->transform());
   sphereObject->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  SoftBodyActor* b = MakeBall({3, 0.6f, 0}, solverObject->transform());
+  EXPECT_NE(solver->solver()->Phase(a->body()), solver->solver()->Phase(b->body())) << "a phase of its own each";
   a->SetCollisionPhase(7);
   EXPECT_EQ(solver->solver()->Phase(a->body()), 7);
   test::Run(world, 90);

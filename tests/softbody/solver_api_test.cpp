@@ -155,6 +155,24 @@ TEST(SoftBodySolver, RejectsBadBlueprintsAndFullCapacity) {
   EXPECT_EQ(log.Count("softbody: "), 4);
 }
 
+TEST(SoftBodySolver, FullStepCapacitiesAreFlaggedAndLoggedOnce) {
+  CaptureLog log;
+  SoftBodySolverSettings settings = ZeroGravity();
+  settings.maxParticlePairs = 8;
+  SoftBodySolver s(settings);
+  BodyDef a, b;
+  a.phase = 1;
+  b.position = {0.8f, 0, 0};  // overlapping: dozens of particle pairs
+  b.phase = 2;
+  (void)s.CreateBody({}, a);
+  (void)s.CreateBody({}, b);
+  s.Step(STEP, {});
+  EXPECT_TRUE(s.LastStepStats().overflow & OVERFLOW_PARTICLE_PAIRS);
+  EXPECT_EQ(s.LastStepStats().particlePairs, 8);
+  s.Step(STEP, {});
+  EXPECT_EQ(log.Count("maxParticlePairs"), 1);
+}
+
 TEST(SoftBodySolver, InvalidSettingsFallBackToDefaults) {
   CaptureLog log;
   SoftBodySolverSettings bad;

@@ -1,9 +1,9 @@
 #include "platform/render/gl/font_atlas.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cstdlib>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 
@@ -28,7 +28,8 @@ void FontAtlas::FindFonts(const std::filesystem::path& contentDir, std::filesyst
   dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
   for (const auto& d : dirs) {
     std::error_code ec;
-    if (std::filesystem::exists(d / "DejaVuSans.ttf", ec) && std::filesystem::exists(d / "DejaVuSans-Bold.ttf", ec)) {
+    if (std::filesystem::exists(d / "DejaVuSans.ttf", ec) &&
+        std::filesystem::exists(d / "DejaVuSans-Bold.ttf", ec)) {
       regular = d / "DejaVuSans.ttf";
       bold = d / "DejaVuSans-Bold.ttf";
       return;
@@ -36,7 +37,8 @@ void FontAtlas::FindFonts(const std::filesystem::path& contentDir, std::filesyst
   }
 }
 
-bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold, std::string& error) {
+bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold,
+                     std::string& error) {
   if (!library_) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib)) {
@@ -79,9 +81,10 @@ FontAtlas::Glyph FontAtlas::Rasterise(char32_t c, int face) {
   g.advance = float(f->glyph->advance.x) / 64.0f / float(PIXEL_SIZE);
   g.valid = true;
   if (f->glyph->outline.n_points == 0) return g;  // a space: advance only
-  // Rendering to coverage first and then to distances uses FreeType's bitmap-based distance rasteriser, which is
-  // sturdier on small features than the outline-based one.
-  if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF)) return g;
+  // Rendering to coverage first and then to distances uses FreeType's bitmap-based distance rasteriser, which
+  // is sturdier on small features than the outline-based one.
+  if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) || FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF))
+    return g;
   const FT_Bitmap& bm = f->glyph->bitmap;
   int w = int(bm.width), h = int(bm.rows);
   if (w <= 0 || h <= 0) return g;

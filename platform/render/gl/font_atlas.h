@@ -1,10 +1,11 @@
 #pragma once
-/// Glyph atlas: signed-distance glyphs of the two engine fonts (regular and bold), rasterised by FreeType on first
-/// use into one single-channel bitmap that the backend uploads as a texture.
+/// Glyph atlas: signed-distance glyphs of the two engine fonts (regular and bold), rasterised by FreeType on
+/// first use into one single-channel bitmap that the backend uploads as a texture.
 ///
 /// Distances are stored so that EDGE is the glyph outline, larger values inside; one unit of the stored value
-/// (0..1) spans 2 * SPREAD_PX pixels at the raster size, so an outline of w em lies w * PIXEL_SIZE / (2 * SPREAD_PX)
-/// below EDGE. Metrics are in em units (1 = the font size), y up from the baseline. CPU only; no GL here.
+/// (0..1) spans 2 * SPREAD_PX pixels at the raster size, so an outline of w em lies w * PIXEL_SIZE / (2 *
+/// SPREAD_PX) below EDGE. Metrics are in em units (1 = the font size), y up from the baseline. CPU only; no
+/// GL here.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -37,11 +38,12 @@ class FontAtlas {
   FontAtlas& operator=(const FontAtlas&) = delete;
 
   /// Opens both faces; false with `error` naming the file when one cannot be read as a font.
-  [[nodiscard]] bool Load(const std::filesystem::path& regular, const std::filesystem::path& bold, std::string& error);
+  [[nodiscard]] bool Load(const std::filesystem::path& regular, const std::filesystem::path& bold,
+                          std::string& error);
   [[nodiscard]] bool loaded() const { return faces_[0] != nullptr; }
 
-  /// The glyph of a code point (rasterised now if new). Missing glyphs fall back to '?'; a full atlas logs once
-  /// and gives an invalid glyph (drawn as nothing, advancing by half an em).
+  /// The glyph of a code point (rasterised now if new). Missing glyphs fall back to '?'; a full atlas logs
+  /// once and gives an invalid glyph (drawn as nothing, advancing by half an em).
   [[nodiscard]] const Glyph& Get(char32_t c, bool bold);
   /// Extra advance between two code points (em units; usually negative).
   [[nodiscard]] float Kerning(char32_t left, char32_t right, bool bold) const;
@@ -58,8 +60,8 @@ class FontAtlas {
 
  private:
   Glyph Rasterise(char32_t c, int face);
-  void* library_ = nullptr;             // FT_Library
-  std::array<void*, 2> faces_{};        // FT_Face
+  void* library_ = nullptr;       // FT_Library
+  std::array<void*, 2> faces_{};  // FT_Face
   std::array<Metrics, 2> metrics_{};
   std::array<std::array<Glyph, 128>, 2> ascii_{};
   std::array<std::array<bool, 128>, 2> asciiDone_{};

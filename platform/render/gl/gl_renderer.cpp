@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/log.h"
@@ -23,7 +22,8 @@ GlRenderer::GlRenderer(World& world) : world_(world), impl_(std::make_unique<Imp
 
 GlRenderer::~GlRenderer() {
   if (impl_ && impl_->ready)
-    LogWarning("render", "the GL renderer was destroyed without Shutdown(); its GL objects are left to the context");
+    LogWarning("render",
+               "the GL renderer was destroyed without Shutdown(); its GL objects are left to the context");
 }
 
 bool GlRenderer::ready() const { return impl_->ready; }
@@ -76,8 +76,8 @@ bool GlRenderer::Init(const GlRendererSettings& settings, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::ATLAS_SIZE, FontAtlas::ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::ATLAS_SIZE, FontAtlas::ATLAS_SIZE, 0, GL_RED,
+               GL_UNSIGNED_BYTE, nullptr);
   // The printable ASCII set is rasterised up front so that the first frames do not stall on glyphs.
   for (char32_t c = 32; c < 127; ++c) {
     (void)m.font.Get(c, false);
@@ -113,18 +113,19 @@ void GlRenderer::Shutdown() {
 bool GlRenderer::Impl::BuildPrograms(std::string& error) {
   GlslDialect d = settings.dialect;
   if (!lit.Build("lit", shaders::LIT, d, error) || !sdf.Build("sdf", shaders::SDF, d, error) ||
-      !text.Build("text", shaders::TEXT, d, error) || !particle.Build("particle", shaders::PARTICLE, d, error) ||
+      !text.Build("text", shaders::TEXT, d, error) ||
+      !particle.Build("particle", shaders::PARTICLE, d, error) ||
       !background.Build("background", shaders::BACKGROUND, d, error))
     return false;
   const Program& l = lit;
-  litU = {l.Uniform("uModel"),     l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),
-          l.Uniform("uEmission"),  l.Uniform("uSmooth"),   l.Uniform("uRim"),       l.Uniform("uLightDir"),
-          l.Uniform("uLightColor"), l.Uniform("uSky"),     l.Uniform("uGround"),    l.Uniform("uCamPos"),
-          l.Uniform("uGlass"),     l.Uniform("uUnlit")};
+  litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),
+          l.Uniform("uEmission"),   l.Uniform("uSmooth"),   l.Uniform("uRim"),       l.Uniform("uLightDir"),
+          l.Uniform("uLightColor"), l.Uniform("uSky"),      l.Uniform("uGround"),    l.Uniform("uCamPos"),
+          l.Uniform("uGlass"),      l.Uniform("uUnlit")};
   sdfU = {sdf.Uniform("uViewProj"), sdf.Uniform("uKind"), sdf.Uniform("uColor"), sdf.Uniform("uColor2"),
           sdf.Uniform("uColor3"),   sdf.Uniform("uP0"),   sdf.Uniform("uP1"),    sdf.Uniform("uP2")};
-  textU = {text.Uniform("uViewProj"), text.Uniform("uAtlas"), text.Uniform("uColor"), text.Uniform("uOutline"),
-           text.Uniform("uOutlineWidth"), text.Uniform("uEdge")};
+  textU = {text.Uniform("uViewProj"), text.Uniform("uAtlas"),        text.Uniform("uColor"),
+           text.Uniform("uOutline"),  text.Uniform("uOutlineWidth"), text.Uniform("uEdge")};
   particleU = {particle.Uniform("uViewProj"), particle.Uniform("uMode")};
   bgU = {background.Uniform("uTop"), background.Uniform("uBottom"), background.Uniform("uAspect")};
   return true;
@@ -179,7 +180,8 @@ void GlRenderer::Impl::EnsureTargets() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
   }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    LogError("render", Str("the offscreen frame (", width, "x", height, ", ", samples, " samples) is incomplete"));
+    LogError("render",
+             Str("the offscreen frame (", width, "x", height, ", ", samples, " samples) is incomplete"));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -188,8 +190,8 @@ void GlRenderer::Impl::UploadFont() {
   fontVersion = font.version();
   glBindTexture(GL_TEXTURE_2D, fontTexture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::ATLAS_SIZE, FontAtlas::ATLAS_SIZE, GL_RED, GL_UNSIGNED_BYTE,
-                  font.pixels().data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::ATLAS_SIZE, FontAtlas::ATLAS_SIZE, GL_RED,
+                  GL_UNSIGNED_BYTE, font.pixels().data());
 }
 
 GpuMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
@@ -228,14 +230,16 @@ GpuMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
     g.vertexCapacity = n;
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(Vec3)), mesh.positions.data());
-  if (hasNormals) glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(Vec3)), GLsizeiptr(n * sizeof(Vec3)),
-                                  mesh.normals.data());
-  if (hasUvs) glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(n * 2 * sizeof(Vec3)), GLsizeiptr(n * sizeof(Vec2)),
-                              mesh.uvs.data());
+  if (hasNormals)
+    glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(Vec3)), GLsizeiptr(n * sizeof(Vec3)),
+                    mesh.normals.data());
+  if (hasUvs)
+    glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(n * 2 * sizeof(Vec3)), GLsizeiptr(n * sizeof(Vec2)),
+                    mesh.uvs.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   if (fresh || mesh.indices.size() != g.indexCapacity) {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_DYNAMIC_DRAW);
     g.indexCapacity = mesh.indices.size();
   } else {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
@@ -275,8 +279,8 @@ void GlRenderer::Impl::DrawStream(const StreamVertex* v, size_t n) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamCapacity * sizeof(StreamVertex)), nullptr, GL_STREAM_DRAW);
     streamCursor = 0;
   }
-  glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(streamCursor * sizeof(StreamVertex)), GLsizeiptr(n * sizeof(StreamVertex)),
-                  v);
+  glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(streamCursor * sizeof(StreamVertex)),
+                  GLsizeiptr(n * sizeof(StreamVertex)), v);
   glDrawArrays(GL_TRIANGLES, GLint(streamCursor), GLsizei(n));
   streamCursor += n;
   ++stats.drawCalls;
@@ -290,8 +294,8 @@ void GlRenderer::Impl::DrawMesh(const GpuMesh& g) {
   stats.triangles += g.indexCount / 3;
 }
 
-void GlRenderer::Impl::PushQuad(Vec3 p00, Vec3 p10, Vec3 p11, Vec3 p01, Vec2 l00, Vec2 l10, Vec2 l11, Vec2 l01,
-                                Vec4 color) {
+void GlRenderer::Impl::PushQuad(Vec3 p00, Vec3 p10, Vec3 p11, Vec3 p01, Vec2 l00, Vec2 l10, Vec2 l11,
+                                Vec2 l01, Vec4 color) {
   verts.push_back({p00, l00, color});
   verts.push_back({p10, l10, color});
   verts.push_back({p11, l11, color});

@@ -1,11 +1,13 @@
 #pragma once
-/// The OpenGL backend: a world system whose Render() draws the world's render scene into the current GL context.
+/// The OpenGL backend: a world system whose Render() draws the world's render scene into the current GL
+/// context.
 ///
 /// The driver creates the window and context, calls Init() with the context current, tells the renderer the
-/// drawable size in pixels, and calls Shutdown() before the context goes away. Each Render (step 7 of the frame)
-/// draws: background gradient, opaque meshes, blob shadows, then transparent things back to front (glass, shapes,
-/// lines, particles, world texts, sprites), then every canvas. The frame is drawn multisampled into an offscreen
-/// target, resolved, and copied to the default framebuffer; ReadPixels reads the resolved frame (screenshots).
+/// drawable size in pixels, and calls Shutdown() before the context goes away. Each Render (step 7 of the
+/// frame) draws: background gradient, opaque meshes, blob shadows, then transparent things back to front
+/// (glass, shapes, lines, particles, world texts, sprites), then every canvas. The frame is drawn
+/// multisampled into an offscreen target, resolved, and copied to the default framebuffer; ReadPixels reads
+/// the resolved frame (screenshots).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,7 +23,7 @@ class World;
 
 struct GlRendererSettings {
   std::filesystem::path contentDir;  // fonts: contentDir/fonts, else the system's DejaVu folder
-  int msaaSamples = 4;               // 0 or 1: no multisampling (RenderSettings.msaaSamples overrides when set)
+  int msaaSamples = 4;  // 0 or 1: no multisampling (RenderSettings.msaaSamples overrides when set)
   gl::GlslDialect dialect = gl::GlslDialect::Desktop330;
   bool presentToDefaultFramebuffer = true;  // copy each frame to framebuffer 0 (off for pure offscreen use)
 };
@@ -36,8 +38,8 @@ class GlRenderer final : public WorldSystem {
   explicit GlRenderer(World& world);
   ~GlRenderer() override;
 
-  /// Builds shaders, buffers and the glyph atlas. The GL context must be current. False with `error` when a shader
-  /// fails or the fonts cannot be found.
+  /// Builds shaders, buffers and the glyph atlas. The GL context must be current. False with `error` when a
+  /// shader fails or the fonts cannot be found.
   [[nodiscard]] bool Init(const GlRendererSettings& settings, std::string& error);
   [[nodiscard]] bool ready() const;
   /// Size of the drawable in pixels; offscreen targets follow it at the next frame.

@@ -40,8 +40,8 @@ struct GpuMesh {
 };
 
 struct LitUniforms {
-  GLint model, viewProj, normalMat, color, emission, smooth, rim, lightDir, lightColor, sky, ground, camPos, glass,
-      unlit;
+  GLint model, viewProj, normalMat, color, emission, smooth, rim, lightDir, lightColor, sky, ground, camPos,
+      glass, unlit;
 };
 struct SdfUniforms {
   GLint viewProj, kind, color, color2, color3, p0, p1, p2;
@@ -167,7 +167,8 @@ struct GlRenderer::Impl {
   void SetSdf(const gl::SdfParams& p);
   /// A quad from four corners (p00, p10, p11, p01) with matching local coordinates.
   void PushQuad(Vec3 p00, Vec3 p10, Vec3 p11, Vec3 p01, Vec2 l00, Vec2 l10, Vec2 l11, Vec2 l01, Vec4 color);
-  /// Lays out and streams a text; `toWorld` maps em-scaled local coordinates (x, y, 0) to the projection's space.
+  /// Lays out and streams a text; `toWorld` maps em-scaled local coordinates (x, y, 0) to the projection's
+  /// space.
   void DrawTextBlock(const Text& t, const Mat4& toWorld, float unitsPerEm, Vec2 boxMin, Vec2 boxSize,
                      float wrapWidth, Vec4 color, const Mat4& viewProj);
 };

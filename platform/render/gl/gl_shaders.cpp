@@ -166,7 +166,8 @@ void main() {
       col *= mix(uColor2, uColor3, f);
     }
   } else if (uKind == 2) {
-    // p = (distance along, distance across). uP0: length, thickness, round caps. uP1: dashed, size, spacing, offset
+    // p = (distance along, distance across). uP0: length, thickness, round caps.
+    // uP1: dashed, dash size, spacing, offset.
     float len = uP0.x, h = uP0.y * 0.5;
     bool round = uP0.z > 0.5;
     float whole = round ? length(vec2(p.x - clamp(p.x, 0.0, len), p.y)) - h
@@ -194,8 +195,9 @@ void main() {
     fragColor = vec4(col.rgb, col.a * a);
     return;
   } else {
-    // UI image. uP0: half width, half height, corner radius, outline width. uP1: sprite, fill method, fill amount,
-    // fill origin. uP2: clockwise, blur. uColor2: outline colour. uColor3: bottom gradient tint.
+    // UI image. uP0: half width, half height, corner radius, outline width.
+    // uP1: sprite, fill method, fill amount, fill origin. uP2: clockwise, blur.
+    // uColor2: outline colour. uColor3: bottom gradient tint.
     int sprite = int(uP1.x + 0.5);
     vec2 h = uP0.xy;
     if (sprite == 2) {

@@ -2,11 +2,13 @@
 /// GLSL sources of the built-in shaders (one source per program, both stages; see gl_program.h).
 namespace sm::gl::shaders {
 
-/// Meshes: hemisphere ambient, a wrapped key light, two-lobe specular and a fresnel rim; glass adds edge opacity.
+/// Meshes: hemisphere ambient, a wrapped key light, two-lobe specular and a fresnel rim; glass adds edge
+/// opacity.
 extern const char* const LIT;
 /// The full-screen background gradient.
 extern const char* const BACKGROUND;
-/// Analytic 2D shapes on quads: discs, rings, arcs, dashes, rounded rectangles, capsules, blob shadows, UI images.
+/// Analytic 2D shapes on quads: discs, rings, arcs, dashes, rounded rectangles, capsules, blob shadows, UI
+/// images.
 extern const char* const SDF;
 /// Signed-distance glyphs with outline.
 extern const char* const TEXT;

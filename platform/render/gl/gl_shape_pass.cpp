@@ -1,7 +1,7 @@
-// Drawing of vector shapes, line renderers, particles, sprites and text blocks (world and UI share the text path).
+// Drawing of vector shapes, line renderers, particles, sprites and text blocks (world and UI share the text
+// path).
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/transform.h"
@@ -47,8 +47,8 @@ void GlRenderer::Impl::DrawShape(ShapeRenderer& s) {
       ax = Vec3(M[0]);
       ay = Vec3(M[1]);
     }
-    PushQuad(c - ax * ex - ay * ey, c + ax * ex - ay * ey, c + ax * ex + ay * ey, c - ax * ex + ay * ey, {-ex, -ey},
-             {ex, -ey}, {ex, ey}, {-ex, ey}, Vec4(1));
+    PushQuad(c - ax * ex - ay * ey, c + ax * ex - ay * ey, c + ax * ex + ay * ey, c - ax * ex + ay * ey,
+             {-ex, -ey}, {ex, -ey}, {ex, ey}, {-ex, ey}, Vec4(1));
   };
 
   switch (s.kind()) {
@@ -73,7 +73,8 @@ void GlRenderer::Impl::DrawShape(ShapeRenderer& s) {
       planar(hw + m, hh + m);
       sp.kind = 1;
       sp.p0 = {hw, hh, std::max(0.0f, rc.cornerRadius), rc.thickness};
-      sp.p1 = {rc.type == RectangleType::Border ? 1.0f : 0.0f, rc.useFill ? 1.0f : 0.0f, rc.fillAngle * DEG2RAD, 0};
+      sp.p1 = {rc.type == RectangleType::Border ? 1.0f : 0.0f, rc.useFill ? 1.0f : 0.0f,
+               rc.fillAngle * DEG2RAD, 0};
       sp.color2 = rc.fillStart.ToVec4();
       sp.color3 = rc.fillEnd.ToVec4();
       break;
@@ -91,8 +92,8 @@ void GlRenderer::Impl::DrawShape(ShapeRenderer& s) {
       float sl = glm::length(side);
       side = sl > 1e-4f ? side / sl : camUp;
       float h = th * 0.5f + th * 0.35f + 0.01f;
-      PushQuad(a - dir * h - side * h, b + dir * h - side * h, b + dir * h + side * h, a - dir * h + side * h, {-h, -h},
-               {len + h, -h}, {len + h, h}, {-h, h}, Vec4(1));
+      PushQuad(a - dir * h - side * h, b + dir * h - side * h, b + dir * h + side * h, a - dir * h + side * h,
+               {-h, -h}, {len + h, -h}, {len + h, h}, {-h, h}, Vec4(1));
       sp.kind = 2;
       sp.p0 = {len, th, l.roundCaps ? 1.0f : 0.0f, 0};
       sp.p1 = {l.dashed ? 1.0f : 0.0f, l.dashSize * k, l.dashSpacing * k, l.dashOffset};
@@ -118,8 +119,8 @@ void GlRenderer::Impl::DrawShape(ShapeRenderer& s) {
     case ShapeKind::Cone: {
       auto& cone = static_cast<ConeShape&>(s);
       if (GpuMesh* gm = Upload(unitCone))
-        DrawLitColor(*gm, M * glm::scale(Mat4(1), Vec3(cone.radius, cone.radius, cone.length)), sp.color, 0.4f,
-                     s.color.a < 1);
+        DrawLitColor(*gm, M * glm::scale(Mat4(1), Vec3(cone.radius, cone.radius, cone.length)), sp.color,
+                     0.4f, s.color.a < 1);
       break;
     }
   }
@@ -139,7 +140,8 @@ void GlRenderer::Impl::DrawLineRenderer(LineRenderer& l) {
   lineLengths.resize(size_t(count));
   lineLengths[0] = 0;
   for (int i = 1; i < count; ++i)
-    lineLengths[size_t(i)] = lineLengths[size_t(i - 1)] + glm::length(l.WorldPoint(i % n) - l.WorldPoint(i - 1));
+    lineLengths[size_t(i)] =
+        lineLengths[size_t(i - 1)] + glm::length(l.WorldPoint(i % n) - l.WorldPoint(i - 1));
   float total = std::max(lineLengths[size_t(count - 1)], 1e-6f);
   Vec4 tint = l.sharedMaterial()->color().ToVec4();
   verts.clear();
@@ -218,8 +220,8 @@ void GlRenderer::Impl::DrawSprite(Renderer& r) {
   float m = std::max(hw, hh) * 0.04f + 0.01f;
   float ex = hw + m, ey = hh + m;
   verts.clear();
-  PushQuad(c - ax * ex - ay * ey, c + ax * ex - ay * ey, c + ax * ex + ay * ey, c - ax * ex + ay * ey, {-ex, -ey},
-           {ex, -ey}, {ex, ey}, {-ex, ey}, Vec4(1));
+  PushQuad(c - ax * ex - ay * ey, c + ax * ex - ay * ey, c + ax * ex + ay * ey, c - ax * ex + ay * ey,
+           {-ex, -ey}, {ex, -ey}, {ex, ey}, {-ex, ey}, Vec4(1));
   SdfParams sp;
   sp.kind = 4;
   sp.color = Mul(sr.color, r.sharedMaterial()->color());
@@ -231,8 +233,8 @@ void GlRenderer::Impl::DrawSprite(Renderer& r) {
   DrawStream(verts.data(), verts.size());
 }
 
-void GlRenderer::Impl::DrawTextBlock(const Text& t, const Mat4& toWorld, float unitsPerEm, Vec2 boxMin, Vec2 boxSize,
-                                     float wrapWidth, Vec4 color, const Mat4& vp) {
+void GlRenderer::Impl::DrawTextBlock(const Text& t, const Mat4& toWorld, float unitsPerEm, Vec2 boxMin,
+                                     Vec2 boxSize, float wrapWidth, Vec4 color, const Mat4& vp) {
   if (t.text.empty() || unitsPerEm <= 0 || color.a <= 0) return;
   TextLayoutSettings ls;
   ls.bold = t.bold;
@@ -247,8 +249,8 @@ void GlRenderer::Impl::DrawTextBlock(const Text& t, const Mat4& toWorld, float u
   verts.clear();
   auto P = [&](float x, float y) { return Vec3(toWorld * Vec4(x * unitsPerEm, y * unitsPerEm, 0, 1)); };
   for (const GlyphQuad& q : glyphs)
-    PushQuad(P(q.p0.x, q.p0.y), P(q.p1.x, q.p0.y), P(q.p1.x, q.p1.y), P(q.p0.x, q.p1.y), q.uv0, {q.uv1.x, q.uv0.y},
-             q.uv1, {q.uv0.x, q.uv1.y}, Vec4(1));
+    PushQuad(P(q.p0.x, q.p0.y), P(q.p1.x, q.p0.y), P(q.p1.x, q.p1.y), P(q.p0.x, q.p1.y), q.uv0,
+             {q.uv1.x, q.uv0.y}, q.uv1, {q.uv0.x, q.uv1.y}, Vec4(1));
   if (verts.empty()) return;
   float outlineEm = t.fontSize > 0 ? std::max(0.0f, t.outlineWidth) / t.fontSize : 0;
   float outline = std::min(outlineEm * float(FontAtlas::PIXEL_SIZE) / float(2 * FontAtlas::SPREAD_PX), 0.45f);

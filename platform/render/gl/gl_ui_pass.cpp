@@ -1,7 +1,6 @@
 // The UI part of a frame: every canvas's elements in draw order, in screen pixels.
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/transform.h"
@@ -99,8 +98,8 @@ void GlRenderer::Impl::DrawUi(RenderScene& scene) {
         auto disc = [&](Vec2 at, float radius, float ring, Vec4 c) {
           float e = radius + ring + 2;
           verts.clear();
-          PushQuad({at.x - e, at.y - e, 0}, {at.x + e, at.y - e, 0}, {at.x + e, at.y + e, 0}, {at.x - e, at.y + e, 0},
-                   {-e, -e}, {e, -e}, {e, e}, {-e, e}, Vec4(1));
+          PushQuad({at.x - e, at.y - e, 0}, {at.x + e, at.y - e, 0}, {at.x + e, at.y + e, 0},
+                   {at.x - e, at.y + e, 0}, {-e, -e}, {e, -e}, {e, e}, {-e, e}, Vec4(1));
           SdfParams sp;
           sp.kind = 0;
           sp.color = c;
@@ -114,7 +113,8 @@ void GlRenderer::Impl::DrawUi(RenderScene& scene) {
         Vec4 knob = Mul(j.knobColor, g.color);
         knob.a *= item.alpha;
         disc(j.basePosition, j.baseRadius * s, 0, base);
-        disc(j.basePosition, j.baseRadius * s - j.ringWidth * s * 0.5f, j.ringWidth * s, Vec4(Vec3(knob), knob.a * 0.6f));
+        disc(j.basePosition, j.baseRadius * s - j.ringWidth * s * 0.5f, j.ringWidth * s,
+             Vec4(Vec3(knob), knob.a * 0.6f));
         disc(j.knobPosition, j.knobRadius * s, 0, knob);
         break;
       }

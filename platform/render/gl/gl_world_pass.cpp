@@ -1,7 +1,6 @@
 // The world part of a frame: camera set-up, opaque meshes, blob shadows and everything transparent.
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/world.h"
@@ -81,7 +80,8 @@ void GlRenderer::Impl::SetupCamera(Camera& cam) {
   glUniformMatrix4fv(textU.viewProj, 1, GL_FALSE, &viewProj[0][0]);
 }
 
-void GlRenderer::Impl::DrawLitColor(const GpuMesh& gm, const Mat4& model, Vec4 color, float smooth, bool glass) {
+void GlRenderer::Impl::DrawLitColor(const GpuMesh& gm, const Mat4& model, Vec4 color, float smooth,
+                                    bool glass) {
   lit.Use();
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
   glUniformMatrix4fv(litU.model, 1, GL_FALSE, &model[0][0]);
@@ -92,14 +92,21 @@ void GlRenderer::Impl::DrawLitColor(const GpuMesh& gm, const Mat4& model, Vec4 c
   glUniform1f(litU.rim, 0.4f);
   glUniform1i(litU.glass, glass ? 1 : 0);
   glUniform1i(litU.unlit, 0);
+  glEnable(GL_CULL_FACE);
   if (glass) {
     // Back faces first, then front faces, so the far side of the glass shows through the near side.
-    glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     DrawMesh(gm);
     glCullFace(GL_BACK);
+    DrawMesh(gm);
+  } else {
+    // A solid shape among the transparent things: it hides its own far side and what lies behind it.
+    glCullFace(GL_BACK);
+    glDepthMask(GL_TRUE);
+    DrawMesh(gm);
+    glDepthMask(GL_FALSE);
   }
-  DrawMesh(gm);
+  glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::Impl::DrawLitMesh(const GpuMesh& gm, const Mat4& model, Material& mat, bool glass) {
@@ -116,12 +123,13 @@ void GlRenderer::Impl::DrawLitMesh(const GpuMesh& gm, const Mat4& model, Materia
   glUniform1f(litU.rim, mat.HasProperty(p.rim) ? mat.GetFloat(p.rim) : 0.5f);
   glUniform1i(litU.glass, glass ? 1 : 0);
   glUniform1i(litU.unlit, mat.shader == "Unlit" ? 1 : 0);
+  glEnable(GL_CULL_FACE);
   if (glass) {
-    glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     DrawMesh(gm);
-    glCullFace(GL_BACK);
   }
+  // Opaque and see-through (faded) meshes show only their front faces.
+  glCullFace(GL_BACK);
   DrawMesh(gm);
 }
 
@@ -180,8 +188,8 @@ void GlRenderer::Impl::DrawShadows(RenderScene& scene) {
     Vec2 shift = Vec2(lightDir.x, lightDir.z) / down * (radius * 0.15f + lift * 0.5f);
     Vec3 o(c.x + shift.x, planeY, c.z + shift.y);
     Vec4 col(1, 1, 1, fade);
-    PushQuad(o + Vec3(-R, 0, -R), o + Vec3(R, 0, -R), o + Vec3(R, 0, R), o + Vec3(-R, 0, R), {-1, -1}, {1, -1},
-             {1, 1}, {-1, 1}, col);
+    PushQuad(o + Vec3(-R, 0, -R), o + Vec3(R, 0, -R), o + Vec3(R, 0, R), o + Vec3(-R, 0, R), {-1, -1},
+             {1, -1}, {1, 1}, {-1, 1}, col);
   }
   if (verts.empty()) return;
   glEnable(GL_DEPTH_TEST);
@@ -214,7 +222,8 @@ void GlRenderer::Impl::CollectTransparent(RenderScene& scene) {
     } else if (glass) {
       auto* sm = static_cast<SoftMeshRenderer*>(r);
       if (sm->hasSurface())
-        transparent.push_back({TransparentKind::GlassMesh, r, r->sortingOrder + mat.renderQueue, depthOf(sm->centre())});
+        transparent.push_back(
+            {TransparentKind::GlassMesh, r, r->sortingOrder + mat.renderQueue, depthOf(sm->centre())});
     }
   }
   for (ShapeRenderer* s : scene.shapes()) {
@@ -230,7 +239,8 @@ void GlRenderer::Impl::CollectTransparent(RenderScene& scene) {
       transparent.push_back({TransparentKind::Line, l, l->sortingOrder, depthOf(l->WorldPoint(0))});
   for (ParticleSystem* p : scene.particleSystems())
     if (p->particleCount() > 0)
-      transparent.push_back({TransparentKind::Particles, p, p->sortingOrder, depthOf(p->transform()->position())});
+      transparent.push_back(
+          {TransparentKind::Particles, p, p->sortingOrder, depthOf(p->transform()->position())});
   for (Graphic* g : scene.graphics())
     if (g->kind() == GraphicKind::Text && !g->canvas() && !static_cast<Text*>(g)->text.empty())
       transparent.push_back({TransparentKind::WorldText, g, 0, depthOf(g->transform()->position())});
@@ -263,15 +273,23 @@ void GlRenderer::Impl::DrawTransparent() {
         }
         break;
       }
-      case TransparentKind::Sprite: DrawSprite(*static_cast<Renderer*>(it.ptr)); break;
-      case TransparentKind::Shape: DrawShape(*static_cast<ShapeRenderer*>(it.ptr)); break;
-      case TransparentKind::Line: DrawLineRenderer(*static_cast<LineRenderer*>(it.ptr)); break;
-      case TransparentKind::Particles: DrawParticles(*static_cast<ParticleSystem*>(it.ptr)); break;
+      case TransparentKind::Sprite:
+        DrawSprite(*static_cast<Renderer*>(it.ptr));
+        break;
+      case TransparentKind::Shape:
+        DrawShape(*static_cast<ShapeRenderer*>(it.ptr));
+        break;
+      case TransparentKind::Line:
+        DrawLineRenderer(*static_cast<LineRenderer*>(it.ptr));
+        break;
+      case TransparentKind::Particles:
+        DrawParticles(*static_cast<ParticleSystem*>(it.ptr));
+        break;
       case TransparentKind::WorldText: {
         auto* t = static_cast<Text*>(it.ptr);
         Vec4 c = Mul(t->color, t->tint());
-        DrawTextBlock(*t, t->transform()->localToWorldMatrix(), t->fontSize * Text::WORLD_UNITS_PER_POINT, Vec2(0),
-                      Vec2(0), 0, c, viewProj);
+        DrawTextBlock(*t, t->transform()->localToWorldMatrix(), t->fontSize * Text::WORLD_UNITS_PER_POINT,
+                      Vec2(0), Vec2(0), 0, c, viewProj);
         break;
       }
     }

@@ -18,13 +18,15 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-Vec2 LayoutText(FontAtlas& font, std::string_view text, const TextLayoutSettings& s, std::vector<GlyphQuad>& out) {
+Vec2 LayoutText(FontAtlas& font, std::string_view text, const TextLayoutSettings& s,
+                std::vector<GlyphQuad>& out) {
   out.clear();
   const FontAtlas::Metrics& m = font.metrics(s.bold);
   float lineStep = m.lineHeight * s.lineSpacing;
 
   // Pass 1: glyphs on lines, each line from x = 0 on a baseline at y = 0; pass 2 moves every line into place.
-  // Line bookkeeping lives in a small fixed array (no allocation); texts with more lines keep the last one growing.
+  // Line bookkeeping lives in a small fixed array (no allocation); texts with more lines keep the last one
+  // growing.
   struct Line {
     size_t endQuad = 0;
     float width = 0;
@@ -33,10 +35,10 @@ Vec2 LayoutText(FontAtlas& font, std::string_view text, const TextLayoutSettings
   Line lines[MAX_LINES];
   size_t lineCount = 1;
   float pen = 0;
-  bool canBreak = false;       // a space was seen on this line
-  size_t wordQuad = 0;         // first quad of the current word
-  float wordPen = 0;           // pen where the current word starts
-  float widthBeforeWord = 0;   // line width up to the space before the word
+  bool canBreak = false;      // a space was seen on this line
+  size_t wordQuad = 0;        // first quad of the current word
+  float wordPen = 0;          // pen where the current word starts
+  float widthBeforeWord = 0;  // line width up to the space before the word
   char32_t prev = 0;
   auto endLine = [&](size_t endQuad, float width) {
     if (lineCount >= MAX_LINES) return false;
@@ -77,18 +79,22 @@ Vec2 LayoutText(FontAtlas& font, std::string_view text, const TextLayoutSettings
       pen -= wordPen;
       canBreak = false;
     }
-    if (g.valid && g.x1 > g.x0) out.push_back({{pen + g.x0, g.y0}, {pen + g.x1, g.y1}, {g.u0, g.v1}, {g.u1, g.v0}});
+    if (g.valid && g.x1 > g.x0)
+      out.push_back({{pen + g.x0, g.y0}, {pen + g.x1, g.y1}, {g.u0, g.v1}, {g.u1, g.v0}});
     pen += advance + s.characterSpacing;
   }
   lines[lineCount - 1] = {out.size(), pen};
 
   // Pass 2: alignment.
-  int col = int(s.alignment) % 3, row = int(s.alignment) / 3;  // col 0 left .. 2 right, row 0 upper .. 2 lower
+  int col = int(s.alignment) % 3,
+      row = int(s.alignment) / 3;  // col 0 left .. 2 right, row 0 upper .. 2 lower
   float n = float(lineCount);
   float top = s.boxMin.y + s.boxSize.y, bottom = s.boxMin.y;
   float baseline0;
-  if (row == 0) baseline0 = top - m.ascender;
-  else if (row == 2) baseline0 = bottom - m.descender + (n - 1) * lineStep;
+  if (row == 0)
+    baseline0 = top - m.ascender;
+  else if (row == 2)
+    baseline0 = bottom - m.descender + (n - 1) * lineStep;
   else {
     float visual = m.capHeight + (n - 1) * lineStep;
     baseline0 = (top + bottom) * 0.5f + visual * 0.5f - m.capHeight;
@@ -98,7 +104,8 @@ Vec2 LayoutText(FontAtlas& font, std::string_view text, const TextLayoutSettings
   for (size_t l = 0; l < lineCount; ++l) {
     float w = lines[l].width;
     maxWidth = std::max(maxWidth, w);
-    float x = col == 0 ? s.boxMin.x : (col == 1 ? s.boxMin.x + (s.boxSize.x - w) * 0.5f : s.boxMin.x + s.boxSize.x - w);
+    float x = col == 0 ? s.boxMin.x
+                       : (col == 1 ? s.boxMin.x + (s.boxSize.x - w) * 0.5f : s.boxMin.x + s.boxSize.x - w);
     Vec2 shift(x, baseline0 - float(l) * lineStep);
     for (; q < lines[l].endQuad; ++q) {
       out[q].p0 += shift;

@@ -1,6 +1,7 @@
 #pragma once
-/// Text layout: a UTF-8 string, a font and a box in, glyph quads in em units out (the caller scales by the font
-/// size). Middle alignments centre capitals and digits on the box's centre line, which is what labels want.
+/// Text layout: a UTF-8 string, a font and a box in, glyph quads in em units out (the caller scales by the
+/// font size). Middle alignments centre capitals and digits on the box's centre line, which is what labels
+/// want.
 #include <string_view>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct TextLayoutSettings {
 /// Decodes the next code point of UTF-8 text at `i` (advancing it); malformed bytes read as U+FFFD.
 [[nodiscard]] char32_t NextCodePoint(std::string_view s, size_t& i);
 
-/// Lays `text` out into `out` (cleared first; reuses its storage). Returns the size of the text block in em units.
+/// Lays `text` out into `out` (cleared first; reuses its storage). Returns the size of the text block in em
+/// units.
 Vec2 LayoutText(FontAtlas& font, std::string_view text, const TextLayoutSettings& settings,
                 std::vector<GlyphQuad>& out);
 

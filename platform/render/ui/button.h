@@ -13,8 +13,8 @@ class Button final : public Component {
   static void Reflect(TypeBuilder<Button>& t);
 
   bool interactable = true;
-  Event onClick;                         // editor-bound calls and code listeners
-  Ref<Graphic> targetGraphic;            // tinted while pressed (the Graphic on the same object when unset)
+  Event onClick;               // editor-bound calls and code listeners
+  Ref<Graphic> targetGraphic;  // tinted while pressed (the Graphic on the same object when unset)
   Color pressedColor{0.82f, 0.82f, 0.86f, 1};
   Color disabledColor{0.75f, 0.75f, 0.75f, 0.6f};
 

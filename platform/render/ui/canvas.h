@@ -1,10 +1,10 @@
 #pragma once
 /// Screen-space overlay canvases: the root of a UI tree, drawn over the scene in screen pixels.
 ///
-/// A root canvas places its object at the screen's centre with a uniform scale of scaleFactor(), so that everything
-/// under it has world units of screen pixels while its own units (the "canvas units" of sizes and anchored
-/// positions) follow the reference resolution of its CanvasScaler. Canvases draw in ascending sortingOrder (ties:
-/// the order they were enabled), each in hierarchy order (later siblings on top).
+/// A root canvas places its object at the screen's centre with a uniform scale of scaleFactor(), so that
+/// everything under it has world units of screen pixels while its own units (the "canvas units" of sizes and
+/// anchored positions) follow the reference resolution of its CanvasScaler. Canvases draw in ascending
+/// sortingOrder (ties: the order they were enabled), each in hierarchy order (later siblings on top).
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -46,8 +46,8 @@ class CanvasScaler final : public Component {
   float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: the height, between: a geometric blend
   float scaleFactor = 1;            // ConstantPixelSize: pixels per canvas unit
 
-  /// Pixels per canvas unit for a screen of `screen` pixels (ScaleWithScreenSize: the width ratio and height ratio
-  /// blended in log space by matchWidthOrHeight).
+  /// Pixels per canvas unit for a screen of `screen` pixels (ScaleWithScreenSize: the width ratio and height
+  /// ratio blended in log space by matchWidthOrHeight).
   [[nodiscard]] float ScaleFor(Vec2 screen) const;
 };
 

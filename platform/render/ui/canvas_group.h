@@ -13,9 +13,9 @@ class CanvasGroup final : public Component {
     t.Field<&CanvasGroup::ignoreParentGroups>("ignoreParentGroups");
   }
 
-  float alpha = 1;              // multiplies the alpha of every graphic below (0..1)
-  bool interactable = true;     // false: buttons below do not react
-  bool blocksRaycasts = true;   // false: graphics below are not found under the pointer
+  float alpha = 1;                  // multiplies the alpha of every graphic below (0..1)
+  bool interactable = true;         // false: buttons below do not react
+  bool blocksRaycasts = true;       // false: graphics below are not found under the pointer
   bool ignoreParentGroups = false;  // true: groups above this one do not count
 };
 

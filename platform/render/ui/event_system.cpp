@@ -75,7 +75,8 @@ void EventSystem::Update() {
   }
   if (in->GetMouseButtonUp(0)) {
     if (Button* b = pressed_.get()) {
-      // Released within the same frame as the press (a quick tap) or later: the button under the pointer decides.
+      // Released within the same frame as the press (a quick tap) or later: the button under the pointer
+      // decides.
       bool over = ButtonAt(p) == b;
       pressed_.reset();
       b->PointerUp(over);

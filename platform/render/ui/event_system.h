@@ -1,10 +1,12 @@
 #pragma once
-/// The UI event system: finds the UI elements under the pointer and turns presses and releases into button clicks.
+/// The UI event system: finds the UI elements under the pointer and turns presses and releases into button
+/// clicks.
 ///
-/// Put one in a scene (the first enabled one is current). Each frame it reads the input model's primary pointer
-/// (left mouse button or first touch): a press over a button presses it, and a release over the same button fires
-/// its onClick. Only graphics with raycastTarget, under canvas groups that block raycasts, are found; a button
-/// counts when it is on the element's object or above it and every canvas group above is interactable.
+/// Put one in a scene (the first enabled one is current). Each frame it reads the input model's primary
+/// pointer (left mouse button or first touch): a press over a button presses it, and a release over the same
+/// button fires its onClick. Only graphics with raycastTarget, under canvas groups that block raycasts, are
+/// found; a button counts when it is on the element's object or above it and every canvas group above is
+/// interactable.
 #include <vector>
 
 #include "platform/core/component.h"

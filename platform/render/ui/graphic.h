@@ -1,9 +1,9 @@
 #pragma once
 /// Graphics: drawable UI elements with a colour (images, texts, the joystick), and Image itself.
 ///
-/// A graphic under a canvas is a UI element, drawn in its RectTransform's rect (a zero-size rect at the object's
-/// position when it has none). A Text outside any canvas is drawn as a world text; other graphics outside a canvas
-/// are not drawn.
+/// A graphic under a canvas is a UI element, drawn in its RectTransform's rect (a zero-size rect at the
+/// object's position when it has none). A Text outside any canvas is drawn as a world text; other graphics
+/// outside a canvas are not drawn.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -49,7 +49,8 @@ class Graphic : public Component {
   Canvas* canvas_ = nullptr;
 };
 
-/// The picture an image draws: a plain rectangle, a rounded rectangle or a circle (ellipse in a non-square rect).
+/// The picture an image draws: a plain rectangle, a rounded rectangle or a circle (ellipse in a non-square
+/// rect).
 enum class ImageSprite : uint8_t { Rect, RoundedRect, Circle };
 template <>
 struct EnumNames<ImageSprite> {
@@ -70,18 +71,19 @@ class Image final : public Graphic {
   Image() : Graphic(GraphicKind::Image) {}
 
   ImageSprite sprite = ImageSprite::Rect;
-  float cornerRadius = 24;        // canvas units (RoundedRect), at most half the smaller side
-  float fillAmount = 1;           // 0..1 of the shape shown
+  float cornerRadius = 24;  // canvas units (RoundedRect), at most half the smaller side
+  float fillAmount = 1;     // 0..1 of the shape shown
   FillMethod fillMethod = FillMethod::Horizontal;
-  int fillOrigin = 0;             // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top, 1 right,
-                                  // 2 bottom, 3 left
-  bool fillClockwise = true;      // Radial360
-  float outlineWidth = 0;         // canvas units, drawn inside the edge
+  int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top, 1 right,
+                       // 2 bottom, 3 left
+  bool fillClockwise = true;  // Radial360
+  float outlineWidth = 0;     // canvas units, drawn inside the edge
   Color outlineColor = Color::Black();
   Color shadowColor = Color::Clear();  // alpha 0: no drop shadow
-  Vec2 shadowOffset{0, -8};       // canvas units
-  float shadowBlur = 16;          // canvas units of soft edge
-  Color gradientBottom = Color::White();  // multiplies the colour at the bottom edge, fading to white at the top
+  Vec2 shadowOffset{0, -8};            // canvas units
+  float shadowBlur = 16;               // canvas units of soft edge
+  Color gradientBottom =
+      Color::White();  // multiplies the colour at the bottom edge, fading to white at the top
 
   /// Fill amount clamped into 0..1.
   void SetFillAmount(float v) { fillAmount = math::Clamp01(v); }

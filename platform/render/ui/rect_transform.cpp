@@ -141,8 +141,8 @@ void RectTransform::GetWorldCorners(Vec3 out[4]) const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
-  // Under an overlay canvas world units are screen pixels: the point is taken on the world plane z = 0 and brought
-  // into the element's space (which undoes rotation and scale).
+  // Under an overlay canvas world units are screen pixels: the point is taken on the world plane z = 0 and
+  // brought into the element's space (which undoes rotation and scale).
   Vec3 local = transform()->InverseTransformPoint({screen.x, screen.y, transform()->position().z});
   return rect().Contains({local.x, local.y});
 }

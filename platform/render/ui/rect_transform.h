@@ -1,13 +1,14 @@
 #pragma once
-/// UI rects: where a UI element sits inside its parent's rect (anchors, pivot, anchored position, size delta).
+/// UI rects: where a UI element sits inside its parent's rect (anchors, pivot, anchored position, size
+/// delta).
 ///
-/// The object's Transform stays the one source of pose for drawing; the UI rect drives its local x and y. Anchors
-/// are fractions of the parent rect; the anchor reference point is the point between anchorMin and anchorMax at
-/// the pivot's fractions, and localPosition.xy = reference + anchoredPosition. The rect's size is
-/// parentSize * (anchorMax - anchorMin) + sizeDelta. The parent rect is the parent's UI rect, or the canvas when the
-/// parent is a root canvas (size = screen / scale factor, pivot at the centre). Code may also move the Transform
-/// directly (labels set their world position in screen pixels): the next read or layout adopts that position as
-/// the new anchored position, so both ways of moving agree.
+/// The object's Transform stays the one source of pose for drawing; the UI rect drives its local x and y.
+/// Anchors are fractions of the parent rect; the anchor reference point is the point between anchorMin and
+/// anchorMax at the pivot's fractions, and localPosition.xy = reference + anchoredPosition. The rect's size
+/// is parentSize * (anchorMax - anchorMin) + sizeDelta. The parent rect is the parent's UI rect, or the
+/// canvas when the parent is a root canvas (size = screen / scale factor, pivot at the centre). Code may also
+/// move the Transform directly (labels set their world position in screen pixels): the next read or layout
+/// adopts that position as the new anchored position, so both ways of moving agree.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -20,7 +21,9 @@ struct UiRect {
   [[nodiscard]] Vec2 max() const { return {x + width, y + height}; }
   [[nodiscard]] Vec2 size() const { return {width, height}; }
   [[nodiscard]] Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  [[nodiscard]] bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  [[nodiscard]] bool Contains(Vec2 p) const {
+    return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+  }
   friend bool operator==(const UiRect&, const UiRect&) = default;
 };
 
@@ -46,14 +49,16 @@ class RectTransform final : public Component {
   [[nodiscard]] UiRect rect() const;
   /// The rect for a parent rect of `parentSize`.
   [[nodiscard]] UiRect RectFor(Vec2 parentSize) const;
-  /// Corners in world space (screen pixels under an overlay canvas): bottom-left, top-left, top-right, bottom-right.
+  /// Corners in world space (screen pixels under an overlay canvas): bottom-left, top-left, top-right,
+  /// bottom-right.
   void GetWorldCorners(Vec3 out[4]) const;
   /// True when the screen point (pixels) lies inside the rect (on the element's plane).
   [[nodiscard]] bool ContainsScreenPoint(Vec2 screen) const;
 
   /// Size and lower-left corner (relative to the parent's pivot) of the parent rect.
   void ParentRect(Vec2& size, Vec2& min) const;
-  /// Places the Transform for a parent rect of `parentSize` whose lower-left corner is `parentMin` (layout pass).
+  /// Places the Transform for a parent rect of `parentSize` whose lower-left corner is `parentMin` (layout
+  /// pass).
   void Apply(Vec2 parentSize, Vec2 parentMin);
 
   void Awake() override;
