@@ -122,8 +122,8 @@ struct Entry {
 };
 
 // build.json: {"scenes": [file or {"file": ..., "name": ...}, ...]}.
-bool ReadBuildList(Library& lib, bool checkFiles, std::vector<Entry>& out, std::string& error) {
-  const std::string file = "build.json";
+bool ReadBuildList(Library& lib, bool checkFiles, std::vector<Entry>& out, std::string& error,
+                   const std::string& file = "build.json") {
   const std::string display = lib.Display(file);
   std::string text, why;
   if (!lib.ReadFile(file, text, error)) return false;
@@ -176,14 +176,14 @@ bool ReadBuildList(Library& lib, bool checkFiles, std::vector<Entry>& out, std::
 
 }  // namespace
 
-Result<std::vector<SceneDef>> LoadBuildList(const fs::path& dir) {
+Result<std::vector<SceneDef>> LoadBuildList(const fs::path& dir, const std::string& file) {
   Library lib(dir);
   std::vector<Entry> entries;
   std::string error;
   try {
-    if (!ReadBuildList(lib, true, entries, error)) return Result<std::vector<SceneDef>>::Fail(error);
+    if (!ReadBuildList(lib, true, entries, error, file)) return Result<std::vector<SceneDef>>::Fail(error);
   } catch (const std::exception& e) {
-    return Result<std::vector<SceneDef>>::Fail(lib.Display("build.json") + ": cannot be read (" + e.what() + ")");
+    return Result<std::vector<SceneDef>>::Fail(lib.Display(file) + ": cannot be read (" + e.what() + ")");
   }
   std::vector<SceneDef> out;
   for (auto& e : entries) out.push_back(SceneFromFile(dir, e.file, e.name));
@@ -224,11 +224,22 @@ std::vector<std::string> CheckContent(const fs::path& dir) {
   };
   try {
     Library lib(dir);
-    std::vector<Entry> entries;
     std::string error;
-    if (!ReadBuildList(lib, false, entries, error)) add(error);
-    for (const auto& e : entries)
-      if (auto r = lib.Load(e.file, FileRole::Scene); !r) add(r.error());
+    // build.json and every other build list beside it (build_<variant>.json), each with its scenes.
+    std::vector<std::string> lists{"build.json"};
+    std::error_code lec;
+    for (fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, lec), end; !lec && it != end;
+         it.increment(lec)) {
+      std::string n = it->path().filename().string();
+      if (n.rfind("build_", 0) == 0 && it->path().extension() == ".json") lists.push_back(n);
+    }
+    std::sort(lists.begin() + 1, lists.end());
+    for (const auto& list : lists) {
+      std::vector<Entry> entries;
+      if (!ReadBuildList(lib, false, entries, error, list)) add(error);
+      for (const auto& e : entries)
+        if (auto r = lib.Load(e.file, FileRole::Scene); !r) add(r.error());
+    }
     if (!lib.CheckLayers(error)) add(error);
     std::vector<std::string> templates;
     std::error_code ec;

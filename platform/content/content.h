@@ -22,9 +22,11 @@
 
 namespace sm::content {
 
-/// The scenes listed in `dir`/build.json, in build order (index 0 is the boot scene). Each SceneDef's build loads its
-/// scene file from `dir`. Fails when build.json is missing or malformed or names a file that is not there.
-[[nodiscard]] Result<std::vector<SceneDef>> LoadBuildList(const std::filesystem::path& dir);
+/// The scenes listed in `dir`/`file` (build.json by default, or another build list such as build_templates.json), in
+/// build order (index 0 is the boot scene). Each SceneDef's build loads its scene file from `dir`. Fails when the
+/// list is missing or malformed or names a file that is not there.
+[[nodiscard]] Result<std::vector<SceneDef>> LoadBuildList(const std::filesystem::path& dir,
+                                                          const std::string& file = "build.json");
 
 /// A build-list entry that builds scene `file` (relative to `dir`); `name` defaults to the file's stem.
 [[nodiscard]] SceneDef SceneFromFile(const std::filesystem::path& dir, std::string file, std::string name = {});
@@ -37,7 +39,7 @@ namespace sm::content {
 /// the world had loaded from `dir`. Call before anything is loaded from it.
 void MountContent(World& world, const std::filesystem::path& dir, FileReader reader, Limits limits = {});
 
-/// Checks without building: build.json, every scene it lists with everything those reach, physics.json's layers and
+/// Checks without building: build.json and every build_<variant>.json beside it, every scene they list with everything those reach, physics.json's layers and
 /// every template file under `dir`/templates. One line per problem ("file: path: what was expected"); empty when all
 /// is well. For the game's --check-content.
 [[nodiscard]] std::vector<std::string> CheckContent(const std::filesystem::path& dir);

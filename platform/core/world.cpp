@@ -33,15 +33,30 @@ World::~World() {
     if (r.handle) r.handle.destroy();
   routines_.clear();
   systems_.clear();
+  newSystems_.clear();
   systemTable_.clear();
   current_ = previous_;
 }
 
 void World::AddSystem(std::unique_ptr<WorldSystem> s) {
   s->world = this;
+  if (systemsBusy_ > 0) {
+    // Created from inside a phase (say, a hook's first haptic tap): joins when that walk is over.
+    newSystems_.push_back(std::move(s));
+    return;
+  }
   auto pos = std::upper_bound(systems_.begin(), systems_.end(), s->order,
                               [](int order, const std::unique_ptr<WorldSystem>& x) { return order < x->order; });
   systems_.insert(pos, std::move(s));
+}
+
+template <class F>
+void World::ForEachSystem(F&& f) {
+  if (systemsBusy_ == 0)
+    for (auto& s : std::exchange(newSystems_, {})) AddSystem(std::move(s));
+  ++systemsBusy_;
+  for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  --systemsBusy_;
 }
 
 // ---- objects ------------------------------------------------------------------------------------------------------
@@ -415,12 +430,12 @@ bool World::BuildScene(int index) {
       old.push_back(o.get());
   for (Object* o : old) Destroy(o);
   ApplyDestruction();
-  for (auto& s : systems_) s->SceneUnloaded();
+  ForEachSystem([](WorldSystem& s) { s.SceneUnloaded(); });
   activeScene_ = index;
   for (Object* r : roots) r->sceneIndex_ = index;
   for (Object* r : roots)
     if (HandleTable::Get(r->handle())) Awaken(r);
-  for (auto& s : systems_) s->SceneLoaded();
+  ForEachSystem([](WorldSystem& s) { s.SceneLoaded(); });
   return true;
 }
 
@@ -475,7 +490,7 @@ void World::Step(float unscaledDt) {
   float scaled = unscaledDt * scale;
 
   // 1. input
-  for (auto& s : systems_) s->PollInput();
+  ForEachSystem([](WorldSystem& s) { s.PollInput(); });
 
   // 2. fixed steps on scaled time
   k.accumulator += scaled;
@@ -488,9 +503,9 @@ void World::Step(float unscaledDt) {
     k.deltaTime = k.fixedDeltaTime;
     k.fixedTime += k.fixedDeltaTime;
     RunHookList(fixedList_, &Component::FixedUpdate);
-    for (auto& s : systems_) s->RigidStep(k.fixedDeltaTime);
-    for (auto& s : systems_) s->SoftStep(k.fixedDeltaTime);
-    for (auto& s : systems_) s->Contacts();
+    ForEachSystem([&](WorldSystem& s) { s.RigidStep(k.fixedDeltaTime); });
+    ForEachSystem([&](WorldSystem& s) { s.SoftStep(k.fixedDeltaTime); });
+    ForEachSystem([](WorldSystem& s) { s.Contacts(); });
     k.inFixedStep = false;
   }
   if (steps == k.maxFixedStepsPerFrame && k.accumulator >= k.fixedDeltaTime) k.accumulator = 0;  // drop the backlog
@@ -503,13 +518,13 @@ void World::Step(float unscaledDt) {
   RunStarts();
   RunHookList(updateList_, &Component::Update);
   // 4. tweens
-  for (auto& s : systems_) s->Tweens();
+  ForEachSystem([](WorldSystem& s) { s.Tweens(); });
   // 5. routines
   ResumeRoutines(false);
   // 6. late updates
   RunHookList(lateList_, &Component::LateUpdate);
   // 7. render
-  for (auto& s : systems_) s->Render();
+  ForEachSystem([](WorldSystem& s) { s.Render(); });
   // 8. end of frame
   ResumeRoutines(true);
   // 9. destruction, then a pending scene load

@@ -150,6 +150,8 @@ class World {
   friend class Transform;
 
   void AddSystem(std::unique_ptr<WorldSystem> s);
+  template <class F>
+  void ForEachSystem(F&& f);
   Object* NewObject(std::string name, Transform* parent, bool live);
   void Awaken(Object* root);
   void AwakeComponent(Component* c);
@@ -199,6 +201,8 @@ class World {
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::vector<WorldSystem*> systemTable_;
+  std::vector<std::unique_ptr<WorldSystem>> newSystems_;  // created while a phase walks systems_
+  int systemsBusy_ = 0;
 
   int activeScene_ = -1;
   int pendingScene_ = -1;

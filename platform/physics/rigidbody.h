@@ -10,16 +10,10 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/type_registry.h"
+#include "platform/physics/force_mode.h"
 
 namespace sm {
 
-/// How AddForce changes the body.
-enum class ForceMode : uint8_t {
-  Force,           ///< newtons, over the next step (velocity changes by F / mass × dt)
-  Acceleration,    ///< units/s^2, over the next step, whatever the mass
-  Impulse,         ///< newton-seconds, at once (velocity changes by J / mass)
-  VelocityChange,  ///< units/s, at once, whatever the mass
-};
 
 /// Freeze bits (world axes). 0 is none, 126 all six.
 enum class RigidbodyConstraints : int {

@@ -1,5 +1,7 @@
 #include "platform/softbody/soft_body_actor.h"
 
+#include "platform/core/time.h"
+
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/softbody/solver_component.h"
@@ -69,7 +71,15 @@ void SoftBodyActor::AddForce(Vec3 force, ForceMode mode) {
     return;
   }
   softbody::SoftBodySolver& s = *solver_->solver();
-  const Vec3 dv = mode == ForceMode::Impulse ? force / s.Mass(body_) : force;
+  // Force and acceleration act over one physics step, as they would on a rigid body.
+  const float step = Time::fixedDeltaTime();
+  Vec3 dv = force;
+  switch (mode) {
+    case ForceMode::Force: dv = force / s.Mass(body_) * step; break;
+    case ForceMode::Acceleration: dv = force * step; break;
+    case ForceMode::Impulse: dv = force / s.Mass(body_); break;
+    case ForceMode::VelocityChange: break;
+  }
   s.AddVelocity(body_, dv);
 }
 

@@ -12,23 +12,13 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/physics/force_mode.h"
 #include "platform/softbody/soft_body_solver.h"
 
 namespace sm {
 
 class SoftBodySolverComponent;
 
-/// How AddForce applies its vector.
-enum class ForceMode : uint8_t {
-  VelocityChange,  ///< the vector is a velocity change (units/s), whatever the mass
-  Impulse,         ///< the vector is an impulse (mass * units/s), divided by the body's mass
-};
-
-template <>
-struct EnumNames<ForceMode> {
-  static constexpr EnumItem items[] = {{"VelocityChange", 0}, {"Impulse", 1}};
-  static constexpr bool flags = false;
-};
 
 class SoftBodyActor final : public Component {
   SM_COMPONENT(SoftBodyActor, Component)

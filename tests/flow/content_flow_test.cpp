@@ -4,6 +4,7 @@
 
 #include "PelluxRunTime/tween/tween_ext.h"
 #include "game/flow/flow_types.h"
+#include "game/hud/hud_types.h"
 #include "game/flow/level_loader.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/start_panel.h"
@@ -36,10 +37,20 @@ class ShippedContent : public ::testing::Test {
   static void SetUpTestSuite() {
     RegisterRenderTypes();
     RegisterFlowTypes();
+    RegisterHudTypes();  // the win card of the HUD template
   }
+  // The shipped boot scene before two HUD-only levels (the real levels need the play types), or a shipped list.
   void SetUp() override {
-    auto list = content::LoadBuildList(CONTENT);
+    std::vector<SceneDef> list{content::SceneFromFile(CONTENT, "scenes/boot.json"),
+                               content::SceneFromFile(CONTENT, "scenes/hud_demo_1.json", "level1"),
+                               content::SceneFromFile(CONTENT, "scenes/hud_demo_2.json", "level2")};
+    world = std::make_unique<World>(test::Headless(std::move(list)));
+    input = &world->GetSystem<InputSystem>();
+  }
+  void UseBuildList(const std::string& file) {
+    auto list = content::LoadBuildList(CONTENT, file);
     ASSERT_TRUE(list.ok()) << list.error();
+    world.reset();
     world = std::make_unique<World>(test::Headless(std::move(list.value())));
     input = &world->GetSystem<InputSystem>();
   }
@@ -67,7 +78,7 @@ class ShippedContent : public ::testing::Test {
 
 TEST_F(ShippedContent, TheFlowFilesPassTheContentCheck) {
   // Other modules' files are checked by their own tests; these are the ones this module ships.
-  const char* ours[] = {"build.json", "scenes/boot.json", "scenes/level1.json", "scenes/level2.json",
+  const char* ours[] = {"build.json", "build_templates.json", "scenes/boot.json", "scenes/hud_demo_",
                         "scenes/level_manager_demo.json", "templates/hud.json", "templates/levels/"};
   for (const std::string& line : content::CheckContent(CONTENT))
     for (const char* f : ours) EXPECT_EQ(line.find(f), std::string::npos) << line;
@@ -118,6 +129,7 @@ TEST_F(ShippedContent, BootOpensLevelOneWhoseHudPlaysThroughToTheNextLevel) {
 }
 
 TEST_F(ShippedContent, TheTemplateGameAdvancesThroughItsOwnButtons) {
+  UseBuildList("build_templates.json");
   world->settings().SetInt(LevelLoader::LEVEL_PREF, world->SceneIndexOf("level_manager_demo"));
   ASSERT_TRUE(world->LoadSceneNow(0));
   Seconds(*world, 0.1f);

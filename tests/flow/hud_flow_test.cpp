@@ -2,6 +2,7 @@
 
 #include "PelluxRunTime/tween/tween_ext.h"
 #include "game/flow/flow_types.h"
+#include "game/hud/hud_types.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/start_panel.h"
 #include "game/flow/ui_safe_area.h"
@@ -217,6 +218,7 @@ TEST(UIController, ButtonsGoToTheLoaderOrOnlyToTheBoundEvents) {
 
 TEST(UIController, BoundToLevelManagerTheNextButtonAdvancesTheTemplate) {
   RegisterFlowTypes();  // bound calls find their component type by name
+  RegisterHudTypes();
   HudWorld h({test::BootScene(false)});
   std::vector<Ref<Object>> templates;
   for (int i = 0; i < 3; ++i) {

@@ -17,6 +17,9 @@
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "PelluxRunTime/effects/effects_types.h"
+#include "game/hud/hud_types.h"
+#include "game/play/play_types.h"
 #include "platform/input/input.h"
 
 namespace {
@@ -27,7 +30,9 @@ struct Shot {
 };
 
 int Render(const sm::DriverSettings& base, const Shot& shot, const std::string& prefix) {
-  auto list = sm::content::LoadBuildList(base.contentDir);
+  const std::string state = shot.state;
+  const bool demo = state == "demo" || state == "demo-start";
+  auto list = sm::content::LoadBuildList(base.contentDir, demo ? "build_templates.json" : "build.json");
   if (!list.ok()) {
     std::fprintf(stderr, "flow_hud_shots: %s\n", list.error().c_str());
     return 2;
@@ -37,8 +42,7 @@ int Render(const sm::DriverSettings& base, const Shot& shot, const std::string& 
   ws.inMemorySettings = true;
   ws.seed = 1;
   sm::World world(std::move(ws));
-  const std::string state = shot.state;
-  if (state == "demo" || state == "demo-start")
+  if (demo)
     world.settings().SetInt(sm::LevelLoader::LEVEL_PREF, world.SceneIndexOf("level_manager_demo"));
   if (!world.LoadSceneNow(0)) return 2;
 
@@ -79,6 +83,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   sm::RegisterFlowTypes();
+  sm::RegisterPlayTypes();
+  sm::RegisterHudTypes();
+  sm::RegisterEffectsTypes();
   const Shot shots[] = {{"start", 45}, {"ingame", 20}, {"win", 180}, {"fail", 20}, {"demo", 180},
                         {"demo-start", 20}};
   int rc = 0;

@@ -1,0 +1,44 @@
+#pragma once
+/// SoftBodySkin: drives the deformable ball mesh (the SoftMeshRenderer on the same object) from the soft-body actor
+/// on the same object. While the actor is simulated the mesh follows its surface particles, so the ball squashes and
+/// rolls; while it is stopped (a preview, the goal model, a ball in timed flight or in a merge slide) the mesh is the
+/// ball's rest shape placed by the object's transform, so it moves, turns and scales with tweens.
+///
+/// Runs in LateUpdate, after the physics steps and the tweens of the frame, and leaves the surface alone while a
+/// body sleeps or a stopped ball has not moved. Allocates only when the mesh binds (the first frame, or after the
+/// particle count changed).
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace sm {
+
+class SoftBodyActor;
+class SoftMeshRenderer;
+
+class SoftBodySkin : public Component {
+  SM_COMPONENT(SoftBodySkin, Component)
+
+  void Awake() override;
+  void LateUpdate() override;
+
+  /// The rest particle directions of a ball of `particleCount` particles (unit vectors, the solver's own order);
+  /// built once per count and kept for the run. Empty for counts the solver refuses.
+  [[nodiscard]] static const std::vector<Vec3>& RestDirections(int particleCount);
+  /// The particle radius the solver gives a ball of this actor's blueprint at `scale` (world units).
+  [[nodiscard]] static float RestParticleRadius(const SoftBodyActor& actor, Vec3 scale);
+
+ private:
+  Ref<SoftBodyActor> actor_;
+  Ref<SoftMeshRenderer> skin_;
+  std::vector<Vec3> points_;  // scratch for the rest surface, sized once per particle count
+  // What the surface shows: the body's particles, or the rest shape at this pose.
+  bool shownSimulated_ = false;
+  Vec3 shownPosition_{0};
+  Quat shownRotation_{1, 0, 0, 0};
+  Vec3 shownScale_{0};
+};
+
+}  // namespace sm
