@@ -1,29 +1,38 @@
-// softmerge: the game executable.
+// softmerge: the game executable. Options: see options.cpp (--help). Exit status: 0 success, 1 runtime failure,
+// 2 bad options, files or content.
+#include <chrono>
 #include <cstdio>
+#include <iostream>
 
+#include "apps/softmerge/check_content.h"
 #include "apps/softmerge/options.h"
-#include "platform/core/log.h"
-#include "platform/core/world.h"
+#include "apps/softmerge/register_types.h"
+#include "apps/softmerge/session.h"
 
 int main(int argc, char** argv) {
+  auto start = softmerge::Session::Clock::now();
   std::string error;
   auto options = softmerge::ParseOptions(argc, argv, error);
   if (!options) {
     std::fprintf(stderr, "softmerge: %s\n", error.c_str());
-    return 2;
+    return softmerge::EXIT_BAD_INPUT;
   }
   if (options->help) {
     std::fputs(softmerge::UsageText(), stdout);
-    return 0;
+    return softmerge::EXIT_OK;
   }
-  sm::WorldSettings ws;
-  if (!options->dataDir.empty()) ws.dataDir = options->dataDir;
-  ws.seed = options->seed;
-  sm::World world(ws);
-  std::printf("softmerge: the game scenes are not built yet; running the engine headless\n");
-  int64_t frames = options->frames.value_or(60);
-  for (int64_t i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
-  std::printf("softmerge: %lld frames stepped; stored settings at %s\n", static_cast<long long>(frames),
-              world.settings().path().c_str());
-  return 0;
+  if (options->checkContent) {
+    softmerge::RegisterAllTypes();
+    std::filesystem::path dir = !options->contentDir.empty() ? std::filesystem::path(options->contentDir)
+                                : !options->content.empty() ? std::filesystem::path(options->content)
+                                                            : softmerge::DefaultContentDir();
+    return softmerge::RunCheckContent(dir, std::cout);
+  }
+  int code = 0;
+  auto session = softmerge::Session::Create(*options, start, code, error);
+  if (!session) {
+    std::fprintf(stderr, "softmerge: %s\n", error.c_str());
+    return code;
+  }
+  return session->Run(stdout);
 }

@@ -12,15 +12,19 @@ const char* UsageText() {
          "  --help                 this text\n"
          "  --headless             no window; step at the fixed frame time as fast as possible\n"
          "  --autoplay             the bot plays through the input model\n"
-         "  --levels N             stop after N level wins\n"
+         "  --levels N             stop after N level wins (once each win has moved the progress on)\n"
          "  --frames N             stop after N frames\n"
          "  --seconds S            stop after S seconds of game time\n"
          "  --seed N               seed of the shared random generator\n"
          "  --data-dir DIR         where stored settings and analytics live\n"
+         "  --content DIR          play from this content folder (default: the shipped content)\n"
+         "  --build-list FILE      the build list in the content folder (default build.json; the template-level\n"
+         "                         game: build_templates.json)\n"
          "  --input-script FILE    feed scripted input (format: platform/input/input_script.h)\n"
          "  --record FILE          write the live input in the script format\n"
          "  --screenshot FILE      write the last frame (see --frames) as a PNG\n"
-         "  --width W --height H   window or offscreen size in pixels (default 1080 x 1920)\n"
+         "  --width W --height H   window or offscreen size in pixels (default 1080 x 1920 off screen,\n"
+         "                         540 x 960 for a window)\n"
          "  --check-content [DIR]  validate every content file (default: the shipped content) and exit\n"
          "  --fps-report           print frame timing at exit\n"
          "exit status: 0 success, 1 runtime failure, 2 bad options, files or content\n";
@@ -91,15 +95,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       }
       (a == "--width" ? o.width : o.height) = *n;
       o.sizeGiven = true;
-    } else if (a == "--data-dir" || a == "--input-script" || a == "--record" || a == "--screenshot") {
+    } else if (a == "--data-dir" || a == "--content" || a == "--input-script" || a == "--record" ||
+               a == "--screenshot" || a == "--build-list") {
       const char* v = value("a path");
       if (!v) return std::nullopt;
       if (!*v) {
         error = std::string(a) + ": the path is empty";
         return std::nullopt;
       }
-      (a == "--data-dir" ? o.dataDir : a == "--input-script" ? o.inputScript : a == "--record" ? o.record
-                                                                                                 : o.screenshot) = v;
+      std::string& target = a == "--data-dir"       ? o.dataDir
+                            : a == "--content"      ? o.content
+                            : a == "--input-script" ? o.inputScript
+                            : a == "--record"       ? o.record
+                            : a == "--build-list"   ? o.buildList
+                                                    : o.screenshot;
+      target = v;
     } else if (a == "--check-content") {
       o.checkContent = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.contentDir = argv[++i];

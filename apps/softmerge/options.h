@@ -15,13 +15,15 @@ struct Options {
   std::optional<double> seconds;    // stop after this much game time
   std::optional<uint64_t> seed;     // the shared random generator
   std::string dataDir;              // empty: the default data dir
+  std::string content;              // content folder to play from; empty: the shipped one
+  std::string buildList = "build.json";  // build list file inside the content folder
   std::string inputScript;
   std::string record;
   std::string screenshot;           // with frames: write that frame as PNG
-  int width = 1080, height = 1920;  // window or offscreen size in pixels
+  int width = 1080, height = 1920;  // offscreen size in pixels (a window opens at half this unless sizeGiven)
   bool sizeGiven = false;
   bool checkContent = false;
-  std::string contentDir;           // empty: the shipped content folder
+  std::string contentDir;           // --check-content's folder; empty: --content, else the shipped one
   bool fpsReport = false;
 };
 

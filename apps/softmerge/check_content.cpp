@@ -1,0 +1,110 @@
+#include "apps/softmerge/check_content.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "game/play/play_content_check.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input_settings.h"
+#include "platform/physics/physics_settings.h"
+
+namespace softmerge {
+namespace fs = std::filesystem;
+
+std::vector<std::string> CheckSettingsFiles(const fs::path& dir) {
+  std::vector<std::string> problems;
+  std::error_code ec;
+  std::string error;
+  if (fs::exists(dir / "input.json", ec) && !sm::InputSettings::Load(dir / "input.json", error))
+    problems.push_back(error);
+  error.clear();
+  if (fs::exists(dir / "physics.json", ec) && !sm::PhysicsSettings::Load(dir / "physics.json", error))
+    problems.push_back(error);
+  return problems;
+}
+
+namespace {
+
+// The scene files of build.json in build order ("scenes/level1.json", ...). Only called once the content loader has
+// accepted build.json, so a read fault here just gives an empty list.
+std::vector<std::string> SceneFiles(const fs::path& dir, const std::string& listFile) {
+  std::vector<std::string> files;
+  std::ifstream in(dir / listFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) return files;
+  for (const auto& e : doc["scenes"]) {
+    if (e.is_string()) files.push_back(e.get<std::string>());
+    else if (e.is_object() && e.contains("file") && e["file"].is_string()) files.push_back(e["file"].get<std::string>());
+    else files.push_back("?");
+  }
+  return files;
+}
+
+}  // namespace
+
+void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& buildList, int firstScene,
+                     std::vector<std::string>& problems, const std::string& listFile) {
+  std::vector<std::string> files = SceneFiles(dir, listFile);
+  // One scratch world for all: loading a scene replaces the last one, and the templates are read only once.
+  sm::WorldSettings ws;
+  ws.buildList = buildList;
+  ws.inMemorySettings = true;
+  sm::World world(std::move(ws));
+  for (int i = std::max(firstScene, 0); i < int(buildList.size()); ++i) {
+    std::string file = i < int(files.size()) ? files[size_t(i)] : buildList[size_t(i)].name;
+    // Loading builds and wakes the scene; its own start-up log lines are no part of this report.
+    sm::LogCapture quiet;
+    if (!world.LoadSceneNow(i)) {
+      std::string why;
+      for (const auto& line : quiet.Lines())
+        if (line.level == sm::LogLevel::Error) why = line.Text();
+      problems.push_back(file + ": the scene does not load" + (why.empty() ? "" : " (" + why + ")"));
+      continue;
+    }
+    sm::CheckPlayContent(world, file, problems);
+  }
+}
+
+std::vector<std::string> CheckAllContent(const fs::path& dir) {
+  std::vector<std::string> problems = sm::content::CheckContent(dir);
+  for (auto& p : CheckSettingsFiles(dir)) problems.push_back(std::move(p));
+  if (!problems.empty()) return problems;  // the play checks build scenes: only worth it on content that loads
+
+  auto list = sm::content::LoadBuildList(dir);
+  if (!list) {
+    problems.push_back(list.error());
+    return problems;
+  }
+  auto physics = sm::PhysicsSettings::Project();
+  std::string error;
+  if (auto p = sm::PhysicsSettings::Load(dir / "physics.json", error)) sm::PhysicsSettings::SetProject(*p);
+  CheckPlayScenes(dir, list.value(), 0, problems);
+  sm::PhysicsSettings::SetProject(physics);
+  return problems;
+}
+
+int RunCheckContent(const fs::path& dir, std::ostream& out) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    out << "content: " << dir.generic_string() << ": no such folder\n";
+    return 2;
+  }
+  auto problems = CheckAllContent(dir);
+  for (const auto& p : problems) out << p << '\n';
+  if (problems.empty()) {
+    out << "content: " << dir.generic_string() << ": all well\n";
+    return 0;
+  }
+  out << "content: " << dir.generic_string() << ": " << problems.size()
+      << (problems.size() == 1 ? " problem" : " problems") << '\n';
+  return 2;
+}
+
+}  // namespace softmerge

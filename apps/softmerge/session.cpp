@@ -1,0 +1,225 @@
+#include "apps/softmerge/session.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "apps/softmerge/autoplay.h"
+#include "apps/softmerge/check_content.h"
+#include "apps/softmerge/register_types.h"
+#include "apps/softmerge/run_report.h"
+#include "game/flow/level_loader.h"
+#include "platform/app/application.h"
+#include "platform/app/headless_driver.h"
+#include "platform/app/window_driver.h"
+#include "platform/audio/audio_system.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/input/input_settings.h"
+#include "platform/physics/physics_settings.h"
+
+#ifndef SM_CONTENT_DIR
+#define SM_CONTENT_DIR "content"
+#endif
+
+namespace softmerge {
+namespace fs = std::filesystem;
+
+fs::path DefaultContentDir() { return fs::path(SM_CONTENT_DIR); }
+
+Session::~Session() = default;
+
+std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point processStart, int& code,
+                                         std::string& error) {
+  code = EXIT_BAD_INPUT;
+  auto fail = [&](std::string why) -> std::unique_ptr<Session> {
+    error = std::move(why);
+    return nullptr;
+  };
+  std::unique_ptr<Session> s(new Session());
+  s->options_ = o;
+  s->processStart_ = processStart;
+  s->contentDir_ = o.content.empty() ? DefaultContentDir() : fs::path(o.content);
+  const fs::path& dir = s->contentDir_;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return fail("content folder '" + dir.string() + "' not found");
+
+  if (o.headless && !o.autoplay && !o.frames && !o.seconds && !o.levels)
+    return fail("--headless needs a stop condition: --frames N, --seconds S, --levels N or --autoplay");
+  if (!o.screenshot.empty()) {
+    fs::path parent = fs::absolute(o.screenshot, ec).parent_path();
+    if (!fs::is_directory(parent, ec)) return fail("--screenshot: folder '" + parent.string() + "' does not exist");
+  }
+
+  RegisterAllTypes();
+
+  // Settings of the engine layers, read from the content folder before anything is built.
+  std::string why;
+  sm::PhysicsSettings physics = sm::PhysicsSettings::Defaults();
+  if (fs::exists(dir / "physics.json", ec)) {
+    auto p = sm::PhysicsSettings::Load(dir / "physics.json", why);
+    if (!p) return fail(why);
+    physics = *p;
+  }
+  sm::PhysicsSettings::SetProject(physics);
+  sm::InputSettings inputSettings = sm::InputSettings::Defaults();
+  if (fs::exists(dir / "input.json", ec)) {
+    auto p = sm::InputSettings::Load(dir / "input.json", why);
+    if (!p) return fail(why);
+    inputSettings = std::move(*p);
+  }
+
+  // The whole folder is checked up front: a level that would fail to load halfway through a run is reported now.
+  std::vector<std::string> problems = sm::content::CheckContent(dir);
+  if (!problems.empty()) {
+    std::string all;
+    for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
+    return fail(all);
+  }
+  auto buildList = sm::content::LoadBuildList(dir, o.buildList);
+  if (!buildList) return fail(buildList.error());
+  if (buildList.value().size() < 2) return fail((dir / o.buildList).string() + ": no level scene after the boot scene");
+  // Levels that load but cannot be played or won (goal beyond the ball templates, an empty size range, ...) are
+  // content faults too. Each level scene is built once in a scratch world; the boot scene has nothing to check.
+  CheckPlayScenes(dir, buildList.value(), 1, problems, o.buildList);
+  if (!problems.empty()) {
+    std::string all;
+    for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
+    return fail(all);
+  }
+
+  fs::path dataDir = o.dataDir.empty() ? sm::StoredSettings::DefaultDataDir() : fs::path(o.dataDir);
+  fs::create_directories(dataDir, ec);
+  if (ec || !fs::is_directory(dataDir)) return fail("data dir '" + dataDir.string() + "': cannot be created");
+
+  std::unique_ptr<sm::ScriptedInput> script;
+  if (!o.inputScript.empty()) {
+    script = sm::ScriptedInput::Load(o.inputScript, why);
+    if (!script) return fail("--input-script: " + why);
+  }
+  if (!o.record.empty()) {
+    s->recorder_ = std::make_unique<sm::InputRecorder>(o.record);
+    if (!s->recorder_->ok()) return fail("--record: cannot write '" + o.record + "'");
+  }
+
+  // A run without --seed still gets a known seed, printed at the end, so that any run can be replayed.
+  s->seed_ = o.seed ? *o.seed : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+  sm::WorldSettings ws;
+  ws.buildList = std::move(buildList.value());
+  ws.dataDir = dataDir;
+  ws.seed = s->seed_;
+  s->world_ = std::make_unique<sm::World>(std::move(ws));
+  sm::World& world = *s->world_;
+
+  sm::InputSystem& input = world.GetSystem<sm::InputSystem>();
+  input.SetSettings(std::move(inputSettings));
+  if (script) input.SetScript(std::move(script));
+  if (s->recorder_) s->recorder_->Attach(input);
+  sm::AudioSystem& audio = world.GetSystem<sm::AudioSystem>();
+  audio.SetContentRoot(dir);
+  // Headless runs must not depend on a sound card; the silent device also mixes on the game clock.
+  if (o.headless) audio.SetOutput(sm::AudioOutput::Silent);
+
+  s->report_ = &world.GetSystem<RunReport>();
+  s->report_->Attach();
+  if (o.autoplay) s->bot_ = &world.GetSystem<Autoplay>();
+
+  if (o.levels) s->levelTarget_ = *o.levels;
+  else if (o.autoplay && o.headless && !o.frames && !o.seconds) s->levelTarget_ = world.sceneCount() - 1;
+
+  if (!world.LoadSceneNow(0)) return fail("the boot scene '" + world.activeSceneName() + "' does not load");
+  code = EXIT_OK;
+  return s;
+}
+
+void Session::OnFrame(int64_t frame) {
+  Clock::time_point now = Clock::now();
+  if (frame == 1) {
+    firstFrameMs_ = std::chrono::duration<double, std::milli>(now - processStart_).count();
+  } else {
+    double ms = std::chrono::duration<double, std::milli>(now - lastFrameEnd_).count();
+    worstFrameMs_ = std::max(worstFrameMs_, ms);
+    wallSeconds_ += ms / 1000;
+  }
+  lastFrameEnd_ = now;
+  frames_ = frame;
+
+  report_->OnFrame();
+  if (bot_) {
+    bot_->OnFrame();
+    if (bot_->failed()) {
+      failure_ = bot_->failure();
+      sm::Application::Quit();
+      return;
+    }
+  }
+  if (levelTarget_ > 0 && report_->winsLeft() >= levelTarget_) sm::Application::Quit();
+  if (options_.seconds && world_->clock().time >= *options_.seconds) sm::Application::Quit();
+}
+
+int Session::Run(std::FILE* out) {
+  report_->SetOutput(out);
+  sm::DriverSettings ds;
+  ds.headless = options_.headless;
+  ds.frames = options_.frames ? *options_.frames : -1;
+  ds.frameTime = 1.0f / 60.0f;
+  ds.contentDir = contentDir_;
+  ds.screenshot = options_.screenshot;
+  if (options_.headless || options_.sizeGiven) {
+    ds.width = options_.width;
+    ds.height = options_.height;
+  } else {
+    ds.width = options_.width / 2;  // a portrait phone screen at half size fits a desktop display
+    ds.height = options_.height / 2;
+  }
+  int rc = EXIT_OK;
+  std::string driverError;
+  if (ds.headless) {
+    sm::HeadlessDriver d(ds);
+    d.SetFrameCallback([this](sm::World&, int64_t f) { OnFrame(f); });
+    rc = d.Run(*world_);
+    driverError = d.error();
+  } else {
+    sm::WindowDriver d(ds);
+    d.SetFrameCallback([this](sm::World&, int64_t f) { OnFrame(f); });
+    rc = d.Run(*world_);
+    driverError = d.error();
+  }
+  report_->Finish();
+  if (rc != 0) {
+    std::fprintf(stderr, "softmerge: %s\n", driverError.empty() ? "the frame loop failed" : driverError.c_str());
+    rc = EXIT_RUNTIME;
+  } else if (!failure_.empty()) {
+    std::fprintf(stderr, "softmerge: %s\n", failure_.c_str());
+    rc = EXIT_RUNTIME;
+  }
+  PrintSummary(out, rc);
+  return rc;
+}
+
+void Session::PrintSummary(std::FILE* out, int rc) {
+  sm::World& w = *world_;
+  std::fprintf(out, "softmerge: %d level%s won in %lld frames (%.2f game s); seed %llu; digest %016llx\n",
+               report_->wins(), report_->wins() == 1 ? "" : "s", static_cast<long long>(frames_), w.clock().time,
+               static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(report_->SceneDigest()));
+  std::string where = w.settings().path().empty() ? std::string("memory") : w.settings().path().string();
+  std::fprintf(out, "softmerge: progress stored in %s (LevelProgress %d)\n", where.c_str(),
+               w.settings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT));
+  if (options_.fpsReport) {
+    double game = w.clock().time;
+    std::fprintf(out,
+                 "softmerge: fps report: first frame after %.1f ms; %lld frames in %.3f wall s (%.1f frames/s, "
+                 "worst %.2f ms); %.1f game s per wall s\n",
+                 firstFrameMs_, static_cast<long long>(frames_), wallSeconds_,
+                 wallSeconds_ > 0 ? double(frames_ - 1) / wallSeconds_ : 0.0, worstFrameMs_,
+                 wallSeconds_ > 0 ? game / wallSeconds_ : 0.0);
+  }
+  std::fflush(out);
+  (void)rc;
+}
+
+}  // namespace softmerge
