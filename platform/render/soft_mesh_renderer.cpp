@@ -73,6 +73,14 @@ void SoftMeshRenderer::SetSurface(std::span<const Vec3> particles, Vec3 centre) 
   if (particles.empty()) return;
   if (needsBind_ || boundCount_ != particles.size()) Bind(particles, centre);
   centre_ = centre;
+  particles_.assign(particles.begin(), particles.end());  // same size every call after binding: no allocation
+  dirty_ = true;
+}
+
+void SoftMeshRenderer::Rebuild() const {
+  dirty_ = false;
+  const std::span<const Vec3> particles = particles_;
+  const Vec3 centre = centre_;
   float total = 0;
   for (size_t i = 0, v = unitDirs_.size(); i < v; ++i) {
     Vec3 off(0);

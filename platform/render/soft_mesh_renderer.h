@@ -28,21 +28,31 @@ class SoftMeshRenderer final : public Renderer {
   /// SetSurface.
   void SetRestShape(std::span<const Vec3> restOffsets);
   /// Moves the surface: world positions of the body's surface particles (index for index the same every call)
-  /// and the body's centre. A different particle count rebinds. Allocates only when binding.
+  /// and the body's centre. A different particle count rebinds. Allocates only when binding. Cheap: the particles
+  /// are copied and the mesh is rebuilt only when someone reads it (a headless run never does).
   void SetSurface(std::span<const Vec3> particles, Vec3 centre);
 
   /// The current surface in world space (empty before the first SetSurface).
-  [[nodiscard]] const Mesh& surface() const { return mesh_; }
+  [[nodiscard]] const Mesh& surface() const {
+    if (dirty_) Rebuild();
+    return mesh_;
+  }
   [[nodiscard]] bool hasSurface() const { return !mesh_.positions.empty(); }
   [[nodiscard]] Vec3 centre() const { return centre_; }
   /// Mean distance of the surface from the centre (for blob shadows and culling).
-  [[nodiscard]] float meanRadius() const { return meanRadius_; }
+  [[nodiscard]] float meanRadius() const {
+    if (dirty_) Rebuild();
+    return meanRadius_;
+  }
 
  private:
   static constexpr int K = 4;
   void Bind(std::span<const Vec3> particles, Vec3 centre);
+  void Rebuild() const;
 
-  Mesh mesh_;
+  mutable Mesh mesh_;
+  std::vector<Vec3> particles_;      // the last SetSurface's particles
+  mutable bool dirty_ = false;       // particles_ not yet turned into mesh_
   std::vector<Vec3> unitDirs_;       // rest direction of each drawn vertex
   std::vector<Vec3> rest_;           // rest offsets given by SetRestShape
   std::vector<uint32_t> bindIndex_;  // K per vertex
@@ -51,7 +61,7 @@ class SoftMeshRenderer final : public Renderer {
   size_t boundCount_ = 0;
   bool needsBind_ = true;
   Vec3 centre_{0};
-  float meanRadius_ = 0;
+  mutable float meanRadius_ = 0;
 };
 
 }  // namespace sm
