@@ -56,7 +56,8 @@ void GlRenderer::Impl::DrawShape(ShapeRenderer& s) {
       auto& d = static_cast<DiscShape&>(s);
       bool ring = d.type == DiscType::Ring;
       float r = std::abs(d.radius) + (ring ? std::abs(d.thickness) * 0.5f : 0.0f);
-      if (r <= 0) break;
+      // A ring of no thickness is nothing (a finished blip), not an anti-aliased hairline.
+      if (r <= 0 || (ring && d.thickness <= 0)) break;
       float e = r * 1.06f + 0.02f;
       planar(e, e);
       sp.kind = 0;
