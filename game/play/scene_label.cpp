@@ -51,6 +51,10 @@ void SceneLabelManager::Register(SceneLabelAgent* agent) {
   if (!agent || !original) return;
   list.push_back(agent);
   agent->SetLabel(world().Instantiate(*original, transform()));
+  // Placed at once: otherwise a label born between two physics steps shows for a frame where the template sits.
+  const Camera* cam = mainCam.get();
+  if (Text* l = agent->label.get(); l && cam)
+    l->transform()->SetPosition(cam->WorldToScreenPoint(agent->transform()->position()));
 }
 
 void SceneLabelManager::UnRegister(SceneLabelAgent* agent) {
