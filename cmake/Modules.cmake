@@ -5,6 +5,11 @@ set(SM_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializ
 if(SM_WERROR)
   list(APPEND SM_WARNINGS -Werror)
 endif()
+if(SM_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # The sanitizers' instrumentation makes g++ 12's flow analysis report uninitialised values inside the standard
+  # library (std::regex, std::function) that the plain build never sees.
+  list(APPEND SM_WARNINGS -Wno-maybe-uninitialized)
+endif()
 
 if(SM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
