@@ -23,8 +23,9 @@ TEST(FollowLaw, DampedMatchesTheSmoothDampStepAndNeverOvershoots) {
   float expectV = (0 - omega * temp) * e;
   float expectX = (0 - change) + (change + temp) * e;
   x = FollowStep(p, x, 10, v, 0.02f);
-  EXPECT_FLOAT_EQ(x, expectX);
-  EXPECT_FLOAT_EQ(v, expectV);
+  // Compilers may fold the hand formula in another order: a few parts in a million apart, not a few ULPs.
+  EXPECT_NEAR(x, expectX, 1e-5f * std::fabs(expectX));
+  EXPECT_NEAR(v, expectV, 1e-5f * std::fabs(expectV));
   // A still target is reached exactly, from below, without ever passing it.
   for (int i = 0; i < 2000 && x != 10; ++i) {
     x = FollowStep(p, x, 10, v, 0.02f);
