@@ -11,13 +11,9 @@ std::vector<uint32_t>& FreeList() {
 size_t g_live = 0;
 }  // namespace
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-  static std::vector<Slot> s(1);  // slot 0 is never used: index 0 means none
-  return s;
-}
-
 Handle HandleTable::Acquire(Entity* e) {
-  auto& s = slots();
+  auto& s = slots_;
+  if (s.empty()) s.emplace_back();  // slot 0: index 0 means none
   auto& free = FreeList();
   uint32_t index;
   if (!free.empty()) {
@@ -33,7 +29,7 @@ Handle HandleTable::Acquire(Entity* e) {
 }
 
 void HandleTable::Release(Handle h) {
-  auto& s = slots();
+  auto& s = slots_;
   assert(h.index != 0 && h.index < s.size() && s[h.index].generation == h.generation);
   s[h.index].entity = nullptr;
   // Generation 0 is skipped so that a default Handle never matches a slot.

@@ -27,7 +27,7 @@ class HandleTable {
   static void Release(Handle h);
   /// The entity if the handle is still live, else nullptr.
   [[nodiscard]] static Entity* Get(Handle h) {
-    auto& s = slots();
+    const auto& s = slots_;
     if (h.index == 0 || h.index >= s.size()) return nullptr;
     const Slot& slot = s[h.index];
     return slot.generation == h.generation ? slot.entity : nullptr;
@@ -40,7 +40,9 @@ class HandleTable {
     Entity* entity = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& slots();
+  // Inline so that every Ref read is a bounds check and a compare, with no call. Slot 0 is never used (index 0 means
+  // none); Acquire puts it in on first use, so a constant-initialised empty vector is all static init sees.
+  static inline std::vector<Slot> slots_;
 };
 
 /// Base of everything a Ref can point at.
