@@ -149,9 +149,9 @@ void GameUtil::SetEnd(Gradient& g, Color color) { SetColor(g, int(g.colorKeys.si
 void GameUtil::UpdatePhysicsTimeScale() {
   World* w = World::Current();
   if (!w) return NoWorld("UpdatePhysicsTimeScale");
-  // A zero step (time scale 0) would let the fixed loop run empty steps every frame; paused time adds nothing to
-  // the accumulator anyway, so the floor changes nothing else.
-  w->clock().fixedDeltaTime = std::max(0.0001f, 0.02f * Time::timeScale());
+  // The setter keeps a floor of 0.0001 s: a zero step (time scale 0) would let the fixed loop run empty steps
+  // every frame; paused time adds nothing to the accumulator anyway, so the floor changes nothing else.
+  Time::SetFixedDeltaTime(0.02f * Time::timeScale());
 }
 
 }  // namespace sm
