@@ -10,7 +10,6 @@
 #include "game/play/scene_label.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
-#include "game/play/soft_body_skin.h"
 #include "game/play/target_controller.h"
 #include "game/play/unlock_goal.h"
 #include "PelluxRunTime/input/last_pos.h"
@@ -21,9 +20,7 @@
 #include "platform/rig/impulse.h"
 #include "platform/rig/virtual_camera.h"
 #include "platform/services/virtual_joystick.h"
-#include "platform/softbody/actor_spawner.h"
-#include "platform/softbody/soft_body_actor.h"
-#include "platform/softbody/solver_component.h"
+#include "platform/softbody/softbody_types.h"
 
 namespace sm {
 
@@ -43,21 +40,18 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<RotationController>();
   TypeRegistry::Register<JoystickInput>();
   TypeRegistry::Register<ObjectCount>();
-  TypeRegistry::Register<SoftBodySkin>();
 
   // Lower-layer types the play's content names whose modules have no registration call of their own yet
   // (registering is idempotent, so it does no harm once they do).
   TypeRegistry::Register<LastPos>();
   TypeRegistry::Register<OverlapSphere>();
   TypeRegistry::Register<RayCast>();
-  TypeRegistry::Register<SoftBodyActor>();
-  TypeRegistry::Register<SoftBodySolverComponent>();
-  TypeRegistry::Register<ActorSpawner>();
   TypeRegistry::Register<VirtualCamera>();
   TypeRegistry::Register<CameraBrain>();
   TypeRegistry::Register<ImpulseSource>();
   TypeRegistry::Register<ImpulseListener>();
   TypeRegistry::Register<VirtualJoystick>();
+  RegisterSoftbodyTypes();
 }
 
 }  // namespace sm
