@@ -11,8 +11,12 @@
 #include "apps/softmerge/run_report.h"
 #include "game/flow/level_loader.h"
 #include "platform/app/application.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/app/web_driver.h"
+#else
 #include "platform/app/headless_driver.h"
 #include "platform/app/window_driver.h"
+#endif
 #include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
@@ -179,6 +183,7 @@ void Session::OnFrame(int64_t frame) {
 }
 
 int Session::Run(std::FILE* out) {
+  out_ = out;
   report_->SetOutput(out);
   sm::DriverSettings ds;
   ds.headless = options_.headless;
@@ -193,6 +198,14 @@ int Session::Run(std::FILE* out) {
     ds.width = options_.width / 2;  // a portrait phone screen at half size fits a desktop display
     ds.height = options_.height / 2;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: the driver returns at once, and the run ends in its stop callback.
+  web_ = std::make_unique<sm::WebDriver>(ds);
+  web_->SetFrameCallback([this](sm::World&, int64_t f) { OnFrame(f); });
+  web_->SetStopCallback([this](int rc) { Finish(rc, web_->error()); });
+  if (!web_->Start(*world_)) return Finish(1, web_->error());
+  return EXIT_OK;
+#else
   int rc = EXIT_OK;
   std::string driverError;
   if (ds.headless) {
@@ -206,6 +219,11 @@ int Session::Run(std::FILE* out) {
     rc = d.Run(*world_);
     driverError = d.error();
   }
+  return Finish(rc, driverError);
+#endif
+}
+
+int Session::Finish(int rc, const std::string& driverError) {
   report_->Finish();
   if (rc != 0) {
     std::fprintf(stderr, "softmerge: %s\n", driverError.empty() ? "the frame loop failed" : driverError.c_str());
@@ -214,7 +232,8 @@ int Session::Run(std::FILE* out) {
     std::fprintf(stderr, "softmerge: %s\n", failure_.c_str());
     rc = EXIT_RUNTIME;
   }
-  PrintSummary(out, rc);
+  PrintSummary(out_, rc);
+  exitCode_ = rc;
   return rc;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 namespace sm {
 class InputRecorder;
+class WebDriver;
 class World;
 }  // namespace sm
 
@@ -57,8 +59,17 @@ class Session {
   [[nodiscard]] static std::unique_ptr<Session> Create(const Options& options, Clock::time_point processStart,
                                                        int& code, std::string& error);
 
-  /// Runs the frame loop until a stop condition; prints the report to `out`. Returns the exit status.
+  /// Runs the frame loop until a stop condition; prints the report to `out`. Returns the exit status. In the
+  /// browser the page runs the frames: Run returns at once (EXIT_OK, or EXIT_RUNTIME when the canvas has no
+  /// WebGL 2), and the report is printed when a stop condition ends the loop (see exitCode()).
   int Run(std::FILE* out = stdout);
+  /// The exit status once the frame loop has ended; nullopt while it runs (or before Run).
+  [[nodiscard]] std::optional<int> exitCode() const { return exitCode_; }
+  [[nodiscard]] const RunReport& report() const { return *report_; }
+  /// Milliseconds from the start of main() to the end of the first frame; < 0 before it.
+  [[nodiscard]] double firstFrameMs() const { return firstFrameMs_; }
+  /// Why the run stopped early (the bot gave up); empty otherwise.
+  [[nodiscard]] const std::string& failure() const { return failure_; }
 
   [[nodiscard]] sm::World& world() { return *world_; }
   /// Stops the loop after the current frame once `levels` wins have moved the progress on (0: no such stop).
@@ -67,6 +78,7 @@ class Session {
  private:
   Session() = default;
   void OnFrame(int64_t frame);
+  int Finish(int rc, const std::string& driverError);
   void PrintSummary(std::FILE* out, int rc);
 
   Options options_;
@@ -80,6 +92,11 @@ class Session {
   int levelTarget_ = 0;
   uint64_t seed_ = 0;
   std::string failure_;
+  std::FILE* out_ = stdout;
+  std::optional<int> exitCode_;
+#ifdef __EMSCRIPTEN__
+  std::unique_ptr<sm::WebDriver> web_;
+#endif
 
   // Frame timing for --fps-report (wall clock; never read by the game).
   Clock::time_point lastFrameEnd_{};

@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // the loopback device of the silent output (the browser's OpenAL has none)
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -98,6 +100,9 @@ bool AudioDevice::OpenDefault() {
 }
 
 bool AudioDevice::OpenSilent() {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
   auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   if (!openLoopback) return false;
@@ -117,6 +122,7 @@ bool AudioDevice::OpenSilent() {
   pendingFrames_ = 0;
   MakeCurrent();
   return true;
+#endif
 }
 
 void AudioDevice::Close() {
@@ -144,6 +150,12 @@ void AudioDevice::MakeCurrent() {
 }
 
 void AudioDevice::Mix(float seconds) {
+#ifdef __EMSCRIPTEN__
+  // Never silent in the browser: WebAudio mixes on its own clock.
+  (void)seconds;
+  (void)scratch_;
+  pendingFrames_ = 0;
+#else
   if (!silent_ || !device_ || !(seconds > 0)) return;
   static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (!render) return;
@@ -155,6 +167,7 @@ void AudioDevice::Mix(float seconds) {
     render(static_cast<ALCdevice*>(device_), scratch_.data(), frames);
     pendingFrames_ -= frames;
   }
+#endif
 }
 
 }  // namespace sm

@@ -4,7 +4,7 @@
 /// Sources are written in the common subset (in/out, texture(), layout locations on vertex inputs) without a
 /// #version line; the header for the running context is put in front, with "#define VERTEX" or "#define
 /// FRAGMENT" to pick the stage. Needs a current GL context.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <string>
 #include <string_view>
