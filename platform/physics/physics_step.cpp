@@ -20,7 +20,9 @@ void PhysicsWorld::RigidStep(float dt) {
   m.SyncBodiesFromTransforms();
   m.SyncColliders(false);
   m.PrepareBodies(dt);
+  m.BuildJoints(dt);
   m.dynamics.stepSimulation(dt, 0, dt);
+  m.CheckBrokenJoints();
   m.FinishBodies();
   m.dynamics.updateAabbs();  // the bodies' broadphase boxes at their new poses, for the queries
   m.SyncColliders(false);    // colliders that moved with their bodies
