@@ -1,6 +1,7 @@
 #include "PelluxRunTime/spawn/spawn_types.h"
 
 #include "PelluxRunTime/spawn/line_path.h"
+#include "PelluxRunTime/spawn/line_path_rider.h"
 #include "PelluxRunTime/spawn/path_follower.h"
 #include "PelluxRunTime/spawn/path_to_spline.h"
 #include "PelluxRunTime/spawn/ragdoll.h"
@@ -19,6 +20,7 @@ void RegisterSpawnTypes() {
   TypeRegistry::Register<RagdollBody>();
   TypeRegistry::Register<RagdollComponent>();
   TypeRegistry::Register<LinePath>();
+  TypeRegistry::Register<LinePathRider>();
   TypeRegistry::Register<StringHolder>();
   TypeRegistry::Register<StringRenderer>();
   TypeRegistry::Register<ShapeLine>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PelluxRunTime/spawn/line_path.h"
+#include "PelluxRunTime/spawn/line_path_rider.h"
 #include "PelluxRunTime/spawn/path_follower.h"
 #include "PelluxRunTime/spawn/path_to_spline.h"
 #include "PelluxRunTime/spawn/shape_line.h"
@@ -89,6 +90,29 @@ TEST_F(Lines, LinePathDrawsItsWayPointsAndMovesAlongThem) {
   lp->Clear();
   EXPECT_EQ(lp->pointCount(), 0);
   EXPECT_FALSE(lineObject->activeSelf());
+}
+
+TEST_F(Lines, ARiderBuildsTheLineAndRidesItAgainAndAgain) {
+  Object* lineObject = world.CreateObject("Line");
+  auto* line = lineObject->AddComponent<LineRenderer>();
+  lineObject->SetActive(false);
+  Object* o = world.CreateObject("Way");
+  o->SetActive(false);
+  auto* lp = o->AddComponent<LinePath>();
+  lp->lineRenderer = line;
+  lp->creator = o->AddComponent<PathComponent>();
+  lp->wayPoints = {{0, 0, 0}, {4, 0, 0}};
+  Object* marker = world.CreateObject("Marker");
+  auto* rider = marker->AddComponent<LinePathRider>();
+  rider->linePath = lp;
+  rider->duration = 1;
+  o->SetActive(true);
+  Seconds(0.5f);
+  EXPECT_TRUE(lineObject->activeSelf());
+  EXPECT_NEAR(marker->transform()->position().x, 2, 0.2f);
+  ExpectNear(marker->transform()->rotation() * Vec3(0, 0, 1), {1, 0, 0});
+  Seconds(0.75f);
+  EXPECT_LT(marker->transform()->position().x, 2) << "round again from the start";
 }
 
 class Strings : public Lines {

@@ -66,6 +66,21 @@ TEST_F(Joints, HingeNeverBendsPastItsLimitUnderLoad) {
   }
 }
 
+TEST_F(Joints, AHingedPendulumSwingsFreely) {
+  // Released 45 degrees out from below its pivot: it swings through and up the other side, losing little.
+  Rigidbody* bob = Ball({-0.55f, 1.0f, 0}, 0.11f, 0.5f, "Bob");
+  bob->SetAngularDrag(0);
+  auto* hinge = bob->gameObject()->AddComponent<HingeJoint>();
+  hinge->anchor = {0.55f, 0.55f, 0};
+  hinge->axis = {0, 0, 1};
+  float maxX = -1;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    maxX = std::max(maxX, bob->transform()->position().x);
+  }
+  EXPECT_GT(maxX, 0.45f);
+}
+
 TEST_F(Joints, ConeTwistHoldsItsSwingAndTwist) {
   // A pendulum hanging from the world, kicked sideways or spun about its own length.
   struct Case {
