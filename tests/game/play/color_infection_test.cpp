@@ -98,31 +98,37 @@ TEST_F(Infection, TheShooterFiresOneBallPerReleaseAtItsForce) {
 
 TEST_F(Infection, SoftBallsInfectThroughTheSolversCloseContacts) {
   NoGravity();
-  // A resting "Player" ball, and a soft "Player" ball above it, held still by a zero-gravity solver.
+  // A resting "Player" ball, and a soft "Player" ball just above it, held still by a zero-gravity solver whose
+  // reports reach further than infection does.
   RigidBall* rigid = Ball({0, 0, 0}, "Rigid");
   rigid->rgBody->SetIsKinematic(true);
   Object* solverObject = world.CreateObject("Solver");
+  solverObject->SetActive(false);  // the solver takes its settings when it wakes
   auto* solver = solverObject->AddComponent<SoftBodySolverComponent>();
   solver->gravity = Vec3(0.0f);
   solver->allowSleeping = false;
+  solver->contactReportDistance = 0.3f;
   auto* infector = solverObject->AddComponent<ColorInfector>();
   infector->infectedColor = SICK;
   Object* soft = world.CreateObject("Soft", solverObject->transform());
   soft->tag = "Player";
-  soft->transform()->SetPosition({0, 1.15f, 0});  // a gap of about 0.1 (its particles stand out a little)
+  soft->transform()->SetPosition({0, 1.06f, 0});  // a gap of about 0.27 between the surfaces
   auto* actor = soft->AddComponent<SoftBodyActor>();
   actor->radius = 0.3f;
   actor->particleCount = 48;
   auto* skin = soft->AddComponent<MeshRenderer>();
   skin->SetSharedMaterial(std::make_shared<Material>("Soft", "Lit"));
+  solverObject->SetActive(true);
   EXPECT_EQ(infector->solver(), solver);
 
   Frames(5);
+  ASSERT_FALSE(solver->contacts().empty()) << "the solver reports the near miss";
+  for (const auto& c : solver->contacts()) EXPECT_GE(c.distance, ColorInfector::CONTACT_DISTANCE);
   EXPECT_TRUE(infector->touched().empty());
   EXPECT_FALSE(rigid->infected);
 
   // Pressed onto the rigid ball: close contacts infect both.
-  actor->AddForce({0, -3, 0});
+  actor->AddForce({0, -6, 0});
   for (int i = 0; i < 30 && !rigid->infected; ++i) Frames(1);
   ASSERT_TRUE(rigid->infected);
   ASSERT_FALSE(infector->touched().empty());
