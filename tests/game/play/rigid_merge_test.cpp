@@ -25,6 +25,8 @@ class RigidMerge : public test::RigidPlay {
     return b;
   }
   static Transform* Mesh(MergingBall* b) { return b->mainRenderer->transform(); }
+  // Swallowed, whether still sliding in or already destroyed after its slide.
+  static bool Swallowed(const Ref<MergingBall>& b) { return !b || b->consumed(); }
   static Color Shown(MergingBall* b) { return b->mainRenderer->material()->color(); }
 };
 
@@ -88,6 +90,7 @@ TEST_F(RigidMerge, WhichContactsMerge) {
     SCOPED_TRACE(c.what);
     MergingBall* a = Ball({0, 0, 0}, c.sizeA, "A");
     MergingBall* b = Ball({3, 0, 0}, c.sizeB, "B", c.tagB);
+    Ref<MergingBall> rb = b;
     Frames(1);
     if (c.growing) {
       a->ballSize = 1;
@@ -95,14 +98,14 @@ TEST_F(RigidMerge, WhichContactsMerge) {
     }
     b->AddForce({-c.speedB, 0, 0});
     Frames(30);
-    EXPECT_EQ(b->consumed(), c.merges);
+    EXPECT_EQ(Swallowed(rb), c.merges);
     EXPECT_EQ(a->ballSize, c.merges ? c.sizeA + 1 : c.sizeA);
     if (!c.merges) {
       EXPECT_TRUE(b->gameObject()->GetComponent<Collider>()->enabled()) << "both stay in play";
       EXPECT_TRUE(b->rgBody->enabled());
     }
     world.Destroy(a->gameObject());
-    world.Destroy(b->gameObject());
+    if (rb) world.Destroy(rb->gameObject());
     Frames(1);
   }
 }
@@ -111,6 +114,7 @@ TEST_F(RigidMerge, EqualSpeedsNeverMergeAndTheFasterIsSwallowed) {
   NoGravity();
   MergingBall* a = Ball({0, 0, 0});
   MergingBall* b = Ball({2, 0, 0});
+  Ref<MergingBall> rb = b;
   Frames(1);
   EXPECT_FALSE(MergingBall::CanMerge(a, b));
   EXPECT_FALSE(MergingBall::CanMerge(b, a));
@@ -118,7 +122,7 @@ TEST_F(RigidMerge, EqualSpeedsNeverMergeAndTheFasterIsSwallowed) {
   a->AddForce({2, 0, 0});
   b->AddForce({-6, 0, 0});
   Frames(15);
-  EXPECT_TRUE(b->consumed());
+  EXPECT_TRUE(Swallowed(rb));
   EXPECT_FALSE(a->consumed());
   EXPECT_EQ(a->ballSize, 2);
 }
@@ -126,11 +130,11 @@ TEST_F(RigidMerge, EqualSpeedsNeverMergeAndTheFasterIsSwallowed) {
 TEST_F(RigidMerge, AtTheLargestSizeTheSurvivorStillGrows) {
   NoGravity();
   MergingBall* a = Ball({0, 0, 0}, 5);
-  MergingBall* b = Ball({3, 0, 0}, 5);
+  Ref<MergingBall> b = Ball({3, 0, 0}, 5);
   Frames(1);
   b->AddForce({-8, 0, 0});
   Frames(15);
-  ASSERT_TRUE(b->consumed());
+  ASSERT_TRUE(Swallowed(b));
   EXPECT_EQ(a->ballSize, 5);
   EXPECT_NEAR(a->transform()->localScale().x, 1.3f, 1e-5f);
   Seconds(0.2f);
@@ -142,11 +146,11 @@ TEST_F(RigidMerge, ASwallowedBallTakesNoFurtherPart) {
   // B runs into A (its size) and C (the size B becomes) in the same step.
   MergingBall* a = Ball({0, 0, 0}, 1, "A");
   MergingBall* c = Ball({0, 1.02f, 0}, 2, "C");
-  MergingBall* b = Ball({3, 0.51f, 0}, 1, "B");
+  Ref<MergingBall> b = Ball({3, 0.51f, 0}, 1, "B");
   Frames(1);
   b->AddForce({-10, 0, 0});
   Frames(20);
-  EXPECT_TRUE(b->consumed());
+  EXPECT_TRUE(Swallowed(b));
   EXPECT_EQ(a->ballSize, 2);
   EXPECT_EQ(c->ballSize, 2) << "C did not grow from a ball already swallowed";
   EXPECT_FALSE(c->consumed());
