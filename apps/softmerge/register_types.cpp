@@ -8,6 +8,7 @@
 #include "PelluxRunTime/input/last_pos.h"
 #include "PelluxRunTime/input/overlap_sphere.h"
 #include "PelluxRunTime/input/ray_cast.h"
+#include "PelluxRunTime/motion/motion_types.h"
 #include "PelluxRunTime/motion/tween_stretch.h"
 #include "PelluxRunTime/tween/tween_manual_time.h"
 #include "game/flow/flow_types.h"
@@ -36,6 +37,7 @@ void RegisterAllTypes() {
   // Modules that expose their own registration.
   sm::RegisterPhysicsTypes();
   sm::RegisterRenderTypes();
+  sm::RegisterMotionTypes();
   sm::RegisterEffectsTypes();
   sm::RegisterFlowTypes();
   sm::RegisterHudTypes();
