@@ -10,6 +10,7 @@
 #include "PelluxRunTime/input/ray_cast.h"
 #include "PelluxRunTime/motion/motion_types.h"
 #include "PelluxRunTime/motion/tween_stretch.h"
+#include "PelluxRunTime/spawn/spawn_types.h"
 #include "PelluxRunTime/tween/tween_manual_time.h"
 #include "game/flow/flow_types.h"
 #include "game/hud/hud_types.h"
@@ -39,6 +40,7 @@ void RegisterAllTypes() {
   sm::RegisterRenderTypes();
   sm::RegisterMotionTypes();
   sm::RegisterEffectsTypes();
+  sm::RegisterSpawnTypes();
   sm::RegisterFlowTypes();
   sm::RegisterHudTypes();
   sm::RegisterPlayTypes();
