@@ -6,6 +6,7 @@
 #include "PelluxRunTime/input/ray_cast.h"
 #include "PelluxRunTime/tween/tween_ext.h"
 #include "game/play/aim_line.h"
+#include "game/play/game_sound.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
 #include "game/play/unlock_goal.h"
@@ -123,6 +124,7 @@ void BallLauncher::LaunchBall() {
   previewBall = nullptr;
   if (!ball) return;
   launchBall = ball;
+  GameSound::PlayLaunch();
   const float distance = GetDistanceToWall() + ball->diameter();
   const Vec3 end = castOrigin() + direction() * distance;
   // The completion finishes this ball, whatever launchBall holds by then.

@@ -3,6 +3,7 @@
 #include "game/play/aim_line.h"
 #include "game/play/ball_launcher.h"
 #include "game/play/camera_manager.h"
+#include "game/play/game_sound.h"
 #include "game/play/joystick_input.h"
 #include "game/play/object_count.h"
 #include "game/play/positive_feedback.h"
@@ -44,6 +45,7 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<JoystickInput>();
   TypeRegistry::Register<ObjectCount>();
   TypeRegistry::Register<SoftBodySkin>();
+  TypeRegistry::Register<GameSound>();
 
   // Lower-layer types the play's content names whose modules have no registration call of their own yet
   // (registering is idempotent, so it does no harm once they do).
