@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "PelluxRunTime/input/button.h"
+#include "PelluxRunTime/motion/game_util.h"
 #include "PelluxRunTime/input/ray_cast.h"
 #include "PelluxRunTime/tween/tween_ext.h"
 #include "game/play/aim_line.h"
@@ -109,7 +110,8 @@ void BallLauncher::AimUpdate() {
 }
 
 void BallLauncher::CheckLaunch() {
-  if (inCD() || !GameInput::Button::Confirm()) return;
+  // A release on a HUD button (the sound switch) is that button's click, not a shot.
+  if (inCD() || !GameInput::Button::Confirm() || GameUtil::IsPointerOverUI()) return;
   StartCoolDown();
   LaunchBall();
 }
