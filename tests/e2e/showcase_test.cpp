@@ -41,6 +41,14 @@ const std::vector<Showcase>& Table() {
         {"the tray's floor, right", 0.55f, 0.42f, 0.8f, 0.55f, 0xDFEEFF, 16, 0.6f},
         {"the preview ball of 2 in the launcher", 0.45f, 0.67f, 0.55f, 0.72f, 0x4FC3F7, 60, 0.3f},
         {"the dashed aim line in the preview's colour", 0.48f, 0.3f, 0.52f, 0.6f, 0x4FC3F7, 60, 0.05f}}},
+      {"motion", 96,
+       {{"the teal goal the homing coins fly to", 0.77f, 0.12f, 0.85f, 0.17f, 0x2AACA9, 40, 0.6f},
+        {"the erupter's vent", 0.16f, 0.14f, 0.22f, 0.17f, 0x865CD5, 40, 0.5f},
+        {"the red leader at the right end of its slide", 0.75f, 0.225f, 0.79f, 0.26f, 0xEF5350, 60, 0.3f},
+        {"coins along the curved path", 0.05f, 0.45f, 0.95f, 0.53f, 0xFFD330, 40, 0.08f},
+        {"the 3 x 4 grid of coins", 0.09f, 0.66f, 0.4f, 0.79f, 0xFFFF10, 50, 0.35f},
+        {"the chest's lid", 0.76f, 0.62f, 0.92f, 0.66f, 0x875CD5, 40, 0.6f},
+        {"the thrown ball at the top of its arc", 0.09f, 0.82f, 0.17f, 0.87f, 0xBB54D4, 50, 0.4f}}},
   };
   return rows;
 }
