@@ -21,23 +21,18 @@ void EventTimer::OnEnable() {
 
 void EventTimer::Restart() {
   started_ = true;
-  fired_ = 0;
-  if (times == 0) {
-    Stop();
+  Stop();
+  if (times == 0) return;
+  auto fire = [this] { onTime.Invoke(); };
+  if (times == 1 || !(interval > 0)) {
+    TweenExt::setTweenId(TweenExt::After(this, delay, fire).SetUseUnscaledTime(ignoreTimescale), timerTween);
     return;
   }
-  // The first call after `delay`, the rest on a repeating call every `interval`.
-  TweenExt::setTweenId(TweenExt::After(this, delay, [this] { Fire(); }).SetUseUnscaledTime(ignoreTimescale),
-                       timerTween);
-}
-
-void EventTimer::Fire() {
-  ++fired_;
-  onTime.Invoke();
-  if (times > 0 && fired_ >= times) return;
-  if (!(interval > 0)) return;
-  TweenExt::setTweenId(TweenExt::After(this, interval, [this] { Fire(); }).SetUseUnscaledTime(ignoreTimescale),
-                       timerTween);
+  // One repeating call keeps the beat exact: the first call is its start (after `delay`), the others end each
+  // `interval` pass. A call started from inside a callback would lag a frame every time.
+  TweenDescr d = TweenExt::After(this, interval, fire);
+  TweenExt::setTweenId(d, timerTween);
+  d.SetDelay(delay).SetOnStart(fire).SetRepeat(times > 0 ? times - 1 : -1).SetUseUnscaledTime(ignoreTimescale);
 }
 
 }  // namespace sm

@@ -28,8 +28,6 @@ class EventTimer : public Component {
   void OnDisable() override { Stop(); }
 
  private:
-  void Fire();
-  int fired_ = 0;
   bool started_ = false;
 };
 
