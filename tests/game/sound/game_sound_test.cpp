@@ -106,6 +106,22 @@ TEST_F(GameSoundTest, MergesInQuickSuccessionRiseInPitchAndThePitchFallsBackAfte
   EXPECT_EQ(audio.playingCount(), before + 2);
 }
 
+TEST_F(GameSoundTest, AWindowedRunPlaysThroughTheDefaultOpenAlDevice) {
+  World w{test::Headless()};
+  AudioSystem& audio = w.GetSystem<AudioSystem>();  // Auto, as the window driver leaves it
+  auto* sound = w.CreateObject("Sound")->AddComponent<GameSound>();
+  sound->Launch();
+  ASSERT_TRUE(audio.hasDevice());
+  // The test environment names OpenAL's own null driver as the default output; a machine without any device
+  // falls back to the silent one, which a windowed run does too.
+  if (audio.isSilent()) GTEST_SKIP() << "no default OpenAL device here";
+  EXPECT_NE(audio.deviceName(), "silent");
+  EXPECT_EQ(audio.playingCount(), 1);
+  sound->Merge();
+  sound->Win();
+  EXPECT_EQ(audio.playingCount(), 3);
+}
+
 TEST_F(GameSoundTest, TheWorstOverlapOfTheMixStaysBelowFullScale) {
   World w{test::Headless()};
   auto* sound = w.CreateObject("Sound")->AddComponent<GameSound>();
