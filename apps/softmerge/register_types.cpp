@@ -27,9 +27,7 @@
 #include "platform/services/path_component.h"
 #include "platform/services/spline.h"
 #include "platform/services/virtual_joystick.h"
-#include "platform/softbody/actor_spawner.h"
-#include "platform/softbody/soft_body_actor.h"
-#include "platform/softbody/solver_component.h"
+#include "platform/softbody/softbody_types.h"
 
 namespace softmerge {
 
@@ -44,12 +42,10 @@ void RegisterAllTypes() {
   sm::RegisterFlowTypes();
   sm::RegisterHudTypes();
   sm::RegisterPlayTypes();
+  sm::RegisterSoftbodyTypes();
 
   // Modules without one (yet): their component types, listed here so that content can name them.
   TypeRegistry::Register<sm::AudioSource>();
-  TypeRegistry::Register<sm::SoftBodySolverComponent>();
-  TypeRegistry::Register<sm::SoftBodyActor>();
-  TypeRegistry::Register<sm::ActorSpawner>();
   TypeRegistry::Register<sm::VirtualCamera>();
   TypeRegistry::Register<sm::CameraBrain>();
   TypeRegistry::Register<sm::ImpulseSource>();

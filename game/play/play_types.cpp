@@ -11,7 +11,6 @@
 #include "game/play/scene_label.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
-#include "game/play/soft_body_skin.h"
 #include "game/play/target_controller.h"
 #include "game/play/unlock_goal.h"
 #include "PelluxRunTime/input/last_pos.h"
@@ -22,9 +21,7 @@
 #include "platform/rig/impulse.h"
 #include "platform/rig/virtual_camera.h"
 #include "platform/services/virtual_joystick.h"
-#include "platform/softbody/actor_spawner.h"
-#include "platform/softbody/soft_body_actor.h"
-#include "platform/softbody/solver_component.h"
+#include "platform/softbody/softbody_types.h"
 
 namespace sm {
 
@@ -44,7 +41,6 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<RotationController>();
   TypeRegistry::Register<JoystickInput>();
   TypeRegistry::Register<ObjectCount>();
-  TypeRegistry::Register<SoftBodySkin>();
   TypeRegistry::Register<GameSound>();
 
   // Lower-layer types the play's content names whose modules have no registration call of their own yet
@@ -52,14 +48,12 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<LastPos>();
   TypeRegistry::Register<OverlapSphere>();
   TypeRegistry::Register<RayCast>();
-  TypeRegistry::Register<SoftBodyActor>();
-  TypeRegistry::Register<SoftBodySolverComponent>();
-  TypeRegistry::Register<ActorSpawner>();
   TypeRegistry::Register<VirtualCamera>();
   TypeRegistry::Register<CameraBrain>();
   TypeRegistry::Register<ImpulseSource>();
   TypeRegistry::Register<ImpulseListener>();
   TypeRegistry::Register<VirtualJoystick>();
+  RegisterSoftbodyTypes();
 }
 
 }  // namespace sm
