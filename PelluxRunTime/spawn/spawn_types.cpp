@@ -1,7 +1,10 @@
 #include "PelluxRunTime/spawn/spawn_types.h"
 
+#include "PelluxRunTime/spawn/event_timer.h"
 #include "PelluxRunTime/spawn/line_path.h"
 #include "PelluxRunTime/spawn/line_path_rider.h"
+#include "PelluxRunTime/spawn/object_erupt.h"
+#include "PelluxRunTime/spawn/object_placer.h"
 #include "PelluxRunTime/spawn/path_follower.h"
 #include "PelluxRunTime/spawn/path_to_spline.h"
 #include "PelluxRunTime/spawn/ragdoll.h"
@@ -26,6 +29,9 @@ void RegisterSpawnTypes() {
   TypeRegistry::Register<ShapeLine>();
   TypeRegistry::Register<PathFollower>();
   TypeRegistry::Register<PathToSpline>();
+  TypeRegistry::Register<ObjectErupt>();
+  TypeRegistry::Register<ObjectPlacer>();
+  TypeRegistry::Register<EventTimer>();
 }
 
 }  // namespace sm

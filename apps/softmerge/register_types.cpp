@@ -8,8 +8,10 @@
 #include "PelluxRunTime/input/last_pos.h"
 #include "PelluxRunTime/input/overlap_sphere.h"
 #include "PelluxRunTime/input/ray_cast.h"
+#include "PelluxRunTime/motion/motion_types.h"
 #include "PelluxRunTime/spawn/spawn_types.h"
 #include "PelluxRunTime/motion/tween_stretch.h"
+#include "PelluxRunTime/spawn/spawn_types.h"
 #include "PelluxRunTime/tween/tween_manual_time.h"
 #include "game/flow/flow_types.h"
 #include "game/hud/hud_types.h"
@@ -36,13 +38,14 @@ void RegisterAllTypes() {
   // Modules that expose their own registration.
   sm::RegisterPhysicsTypes();
   sm::RegisterRenderTypes();
+  sm::RegisterMotionTypes();
   sm::RegisterEffectsTypes();
+  sm::RegisterSpawnTypes();
   sm::RegisterFlowTypes();
   sm::RegisterHudTypes();
   sm::RegisterPlayTypes();
   sm::RegisterSoftbodyTypes();
   sm::RegisterServicesTypes();
-  sm::RegisterSpawnTypes();
 
   // Modules without one (yet): their component types, listed here so that content can name them.
   TypeRegistry::Register<sm::AudioSource>();

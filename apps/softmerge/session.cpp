@@ -10,6 +10,7 @@
 #include "apps/softmerge/register_types.h"
 #include "apps/softmerge/run_report.h"
 #include "game/flow/level_loader.h"
+#include "game/flow/sound_setting.h"
 #include "platform/app/application.h"
 #include "platform/app/headless_driver.h"
 #include "platform/app/window_driver.h"
@@ -140,6 +141,8 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   audio.SetContentRoot(dir);
   // Headless runs must not depend on a sound card; the silent device also mixes on the game clock.
   if (o.headless) audio.SetOutput(sm::AudioOutput::Silent);
+  // The player's mute switch holds before any scene makes a sound.
+  sm::SoundSetting::Apply(world);
 
   s->report_ = &world.GetSystem<RunReport>();
   s->report_->Attach();

@@ -4,6 +4,7 @@
 #include "game/play/ball_launcher.h"
 #include "game/play/camera_manager.h"
 #include "game/play/color_infection.h"
+#include "game/play/game_sound.h"
 #include "game/play/joystick_input.h"
 #include "game/play/merging_ball.h"
 #include "game/play/object_count.h"
@@ -47,6 +48,7 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<RigidBall>();
   TypeRegistry::Register<BallShooter>();
   TypeRegistry::Register<ColorInfector>();
+  TypeRegistry::Register<GameSound>();
 
   // Lower-layer types the play's content names whose modules have no registration call of their own yet
   // (registering is idempotent, so it does no harm once they do).
