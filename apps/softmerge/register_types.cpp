@@ -11,7 +11,6 @@
 #include "PelluxRunTime/motion/motion_types.h"
 #include "PelluxRunTime/spawn/spawn_types.h"
 #include "PelluxRunTime/motion/tween_stretch.h"
-#include "PelluxRunTime/spawn/spawn_types.h"
 #include "PelluxRunTime/tween/tween_manual_time.h"
 #include "game/flow/flow_types.h"
 #include "game/hud/hud_types.h"
