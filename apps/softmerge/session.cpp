@@ -206,9 +206,24 @@ void Session::PrintSummary(std::FILE* out, int rc) {
   std::fprintf(out, "softmerge: %d level%s won in %lld frames (%.2f game s); seed %llu; digest %016llx\n",
                report_->wins(), report_->wins() == 1 ? "" : "s", static_cast<long long>(frames_), w.clock().time,
                static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(report_->SceneDigest()));
-  std::string where = w.settings().path().empty() ? std::string("memory") : w.settings().path().string();
-  std::fprintf(out, "softmerge: progress stored in %s (LevelProgress %d)\n", where.c_str(),
-               w.settings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT));
+  // The summary says what is on disk, not what this run hoped to write: the run is over, so a pending write may
+  // wait for a lock a little longer here than it could inside a frame.
+  sm::StoredSettings& st = w.settings();
+  (void)st.Flush(sm::StoredSettings::OPEN_WAIT_MS);
+  const char* key = sm::LevelLoader::LEVEL_PREF;
+  long long reached = st.GetInt64(key, sm::LevelLoader::LEVEL_DEFAULT);
+  if (st.degraded()) {
+    std::fprintf(out, "softmerge: progress not stored (settings live in memory this run); reached LevelProgress %lld\n",
+                 reached);
+  } else {
+    long long onDisk = st.DiskInt(key).value_or(sm::LevelLoader::LEVEL_DEFAULT);
+    if (st.pending())
+      std::fprintf(out,
+                   "softmerge: progress could not be saved: %s holds LevelProgress %lld; this run reached %lld\n",
+                   st.path().string().c_str(), onDisk, reached);
+    else
+      std::fprintf(out, "softmerge: progress stored in %s (LevelProgress %lld)\n", st.path().string().c_str(), onDisk);
+  }
   if (options_.fpsReport) {
     double game = w.clock().time;
     std::fprintf(out,
