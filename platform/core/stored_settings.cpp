@@ -31,6 +31,12 @@ fs::path WithSuffix(const fs::path& p, const std::string& suffix) {
   return out;
 }
 
+bool NonEmpty(const fs::path& p) {
+  std::error_code ec;
+  auto n = fs::file_size(p, ec);
+  return !ec && n > 0;
+}
+
 uint32_t Be(const unsigned char* p, int n) {
   uint32_t v = 0;
   for (int i = 0; i < n; ++i) v = v << 8 | p[i];
@@ -86,13 +92,7 @@ StoredSettings::StoredSettings(const fs::path& dataDir) {
     cannotSaveSaid_ = true;
     return;
   }
-  // An ordinary failure: the file is sound but cannot be written now. A file this open made itself holds nothing;
-  // left behind it would look truncated to the next run.
-  if (!existed && fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0) {
-    fs::remove(path_, ec);
-    fs::remove(WithSuffix(path_, "-wal"), ec);
-    fs::remove(WithSuffix(path_, "-shm"), ec);
-  }
+  // An ordinary failure: the file is sound but cannot be written now.
   std::string readWhy;
   if (existed && !LoadReadOnly(readWhy)) {
     // Neither damaged nor readable (another process keeps it locked): this run must not overwrite what it could not
@@ -126,10 +126,8 @@ StoredSettings::OpenResult StoredSettings::CheckFileLength(std::string& why) con
   auto size = fs::file_size(path_, ec);
   if (ec) return OpenResult::Ok;  // absent (made fresh) or unreadable (SQLite gives the reason)
   // With a journal or log beside it the file may lag its header until SQLite replays them.
-  for (const char* side : {"-wal", "-journal"}) {
-    auto n = fs::file_size(WithSuffix(path_, side), ec);
-    if (!ec && n > 0) return OpenResult::Ok;
-  }
+  for (const char* side : {"-wal", "-journal"})
+    if (NonEmpty(WithSuffix(path_, side))) return OpenResult::Ok;
   if (size < 100) {
     why = "the file is " + std::to_string(size) + " bytes, shorter than a database header";
     return OpenResult::Damaged;
@@ -152,13 +150,23 @@ StoredSettings::OpenResult StoredSettings::CheckFileLength(std::string& why) con
 
 StoredSettings::OpenResult StoredSettings::OpenWritable(std::string& why) {
   Close();
+  std::error_code ec;
+  const bool existed = fs::exists(path_, ec);
   auto failed = [&](int rc) {
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    Close();
+    // A file this attempt made and could not fill holds nothing; left behind it would look truncated next time.
+    if (!existed && fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0) {
+      fs::remove(path_, ec);
+      fs::remove(WithSuffix(path_, "-wal"), ec);
+      fs::remove(WithSuffix(path_, "-shm"), ec);
+    }
     return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
   };
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
   if (sqlite3_db_readonly(db_, "main") == 1) {
+    failed(SQLITE_READONLY);
     why = "the file or its folder is read-only";
     return OpenResult::Failed;
   }
@@ -179,6 +187,7 @@ StoredSettings::OpenResult StoredSettings::OpenWritable(std::string& why) {
   sqlite3_finalize(check);
   if (rc != SQLITE_ROW) return failed(rc);
   if (verdict != "ok") {
+    Close();
     why = "the quick check failed: " + verdict.substr(0, 200);
     return OpenResult::Damaged;
   }
@@ -222,7 +231,11 @@ bool StoredSettings::LoadAll(sqlite3* db, std::map<std::string, Value, std::less
 }
 
 bool StoredSettings::LoadReadOnly(std::string& why) {
+  bool busy = false;
   for (bool immutable : {false, true}) {
+    // Read as immutable only where no one can be writing (SQLite could not make its -shm) and no log holds changes
+    // the plain file lacks; a lock held by another process is waited for, never read around.
+    if (immutable && (busy || NonEmpty(WithSuffix(path_, "-wal")))) break;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
     std::string name = immutable ? ImmutableUri(path_) : path_.string();
@@ -231,6 +244,8 @@ bool StoredSettings::LoadReadOnly(std::string& why) {
       sqlite3_busy_timeout(db, OPEN_WAIT_MS);
       std::map<std::string, Value, std::less<>> loaded;
       ok = LoadAll(db, loaded, why);
+      int rc = sqlite3_errcode(db) & 0xff;
+      busy = busy || rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
       if (ok) {
         values_ = loaded;
         disk_ = std::move(loaded);

@@ -32,7 +32,7 @@ class StoredSettings {
   /// Longest a write on the game thread waits for another process's lock (milliseconds).
   static constexpr int WRITE_WAIT_MS = 3;
   /// How long opening (before the first frame) and closing wait for a lock (milliseconds).
-  static constexpr int OPEN_WAIT_MS = 1000;
+  static constexpr int OPEN_WAIT_MS = 500;
   /// Real seconds between background retries of pending writes (see Tick).
   static constexpr double RETRY_SECONDS = 1.0;
 
