@@ -100,6 +100,9 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   if (!o.inputScript.empty()) {
     script = sm::ScriptedInput::Load(o.inputScript, why);
     if (!script) return fail("--input-script: " + why);
+    s->frameTimes_ = script->frameTimes();
+    s->scriptWidth_ = script->screenWidth();
+    s->scriptHeight_ = script->screenHeight();
   }
   if (!o.record.empty()) {
     s->recorder_ = std::make_unique<sm::InputRecorder>(o.record);
@@ -107,7 +110,11 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   }
 
   // A run without --seed still gets a known seed, printed at the end, so that any run can be replayed.
-  s->seed_ = o.seed ? *o.seed : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+  // A recording names its seed; --seed still wins, to try the same input on another draw.
+  s->seed_ = o.seed                      ? *o.seed
+             : script && script->seed() ? *script->seed()
+                                         : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+  if (s->recorder_) s->recorder_->WriteSeed(s->seed_);
   sm::WorldSettings ws;
   ws.buildList = std::move(buildList.value());
   ws.dataDir = dataDir;
@@ -169,7 +176,12 @@ int Session::Run(std::FILE* out) {
   ds.frameTime = 1.0f / 60.0f;
   ds.contentDir = contentDir_;
   ds.screenshot = options_.screenshot;
-  if (options_.headless || options_.sizeGiven) {
+  // A replayed window run steps each frame as long as it lasted there, on the screen it had.
+  ds.frameTimes = frameTimes_;
+  if (options_.headless && !options_.sizeGiven && scriptWidth_ > 0) {
+    ds.width = scriptWidth_;
+    ds.height = scriptHeight_;
+  } else if (options_.headless || options_.sizeGiven) {
     ds.width = options_.width;
     ds.height = options_.height;
   } else {
