@@ -33,7 +33,12 @@ bool InputScriptFuzzOne(const uint8_t* data, size_t size) {
     return false;
   }
   std::string again;
-  for (const auto& e : script->entries()) again += InputRecorder::Format(e.event, e.frame) + "\n";
+  for (const auto& e : script->entries()) {
+    std::string line = InputRecorder::Format(e.event, e.frame);
+    // The formatter stamps frames; a timed entry keeps its time (the parser read it as a float).
+    if (e.byTime) line = std::to_string(float(e.time)) + "s" + line.substr(line.find(' '));
+    again += line + "\n";
+  }
   auto reread = ScriptedInput::Parse(again, "formatted", error);
   if (!reread || reread->entries().size() != script->entries().size()) __builtin_trap();
   for (size_t i = 0; i < script->entries().size(); ++i)
