@@ -74,7 +74,7 @@ StoredSettings::StoredSettings(const fs::path& dataDir) {
   const bool existed = fs::exists(path_, ec);
   std::string why;
   OpenResult r = CheckFileLength(why);
-  if (r == OpenResult::Ok) r = OpenWritable(why);
+  if (r == OpenResult::Ok) r = OpenWritable(why, OPEN_WAIT_MS);
   if (r == OpenResult::Ok) {
     writable_ = true;
     return;
@@ -85,7 +85,7 @@ StoredSettings::StoredSettings(const fs::path& dataDir) {
     disk_.clear();
     SetAside(why);
     if (!writable_) return;
-    if (OpenWritable(why) == OpenResult::Ok) return;
+    if (OpenWritable(why, OPEN_WAIT_MS) == OpenResult::Ok) return;
     Close();
     LogWarning("settings", Str("progress cannot be saved right now: ", path_.string(), ": ", why,
                                "; saving is tried again with every change"));
@@ -148,7 +148,7 @@ StoredSettings::OpenResult StoredSettings::CheckFileLength(std::string& why) con
   return OpenResult::Ok;
 }
 
-StoredSettings::OpenResult StoredSettings::OpenWritable(std::string& why) {
+StoredSettings::OpenResult StoredSettings::OpenWritable(std::string& why, int waitMs) {
   Close();
   std::error_code ec;
   const bool existed = fs::exists(path_, ec);
@@ -170,7 +170,7 @@ StoredSettings::OpenResult StoredSettings::OpenWritable(std::string& why) {
     why = "the file or its folder is read-only";
     return OpenResult::Failed;
   }
-  sqlite3_busy_timeout(db_, OPEN_WAIT_MS);
+  sqlite3_busy_timeout(db_, waitMs);
   const char* setup =
       "PRAGMA journal_mode=WAL;"
       "PRAGMA synchronous=FULL;"
@@ -294,7 +294,8 @@ bool StoredSettings::TryFlush(int waitMs) {
   if (!pending()) return true;
   if (!writable_ || path_.empty()) return false;
   std::string why;
-  if (!db_ && OpenWritable(why) != OpenResult::Ok) {
+  // A reopen inside a frame waits no longer than a write would.
+  if (!db_ && OpenWritable(why, waitMs) != OpenResult::Ok) {
     Close();
   } else {
     sqlite3_busy_timeout(db_, waitMs);

@@ -78,7 +78,7 @@ class StoredSettings {
  private:
   using Value = std::variant<int64_t, float, std::string>;
   enum class OpenResult { Ok, Damaged, Failed };
-  OpenResult OpenWritable(std::string& why);
+  OpenResult OpenWritable(std::string& why, int waitMs);
   OpenResult CheckFileLength(std::string& why) const;
   bool LoadAll(sqlite3* db, std::map<std::string, Value, std::less<>>& into, std::string& why) const;
   bool LoadReadOnly(std::string& why);
