@@ -297,7 +297,9 @@ std::string InputRecorder::Format(const InputEvent& e, int64_t frame) {
     case InputEventType::TouchMove:
       os << "touch " << e.touchId << " move " << Num(e.position.x) << ' ' << Num(e.position.y);
       break;
-    case InputEventType::TouchUp: os << "touch " << e.touchId << " up " << Num(e.position.x) << ' ' << Num(e.position.y); break;
+    case InputEventType::TouchUp:
+      os << "touch " << e.touchId << " up " << Num(e.position.x) << ' ' << Num(e.position.y);
+      break;
     case InputEventType::GamepadAxis: os << "gamepad " << GamepadAxisName(e.axis) << ' ' << Num(e.value); break;
     case InputEventType::ButtonDown: os << "button down " << e.name; break;
     case InputEventType::ButtonUp: os << "button up " << e.name; break;

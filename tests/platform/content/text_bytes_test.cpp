@@ -44,7 +44,8 @@ TEST(ContentBytes, TheBuildListAndTheSettingsFilesAreCheckedToo) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "scenes");
   std::ofstream(dir.path() / "scenes" / "boot.json") << R"({"objects": []})";
-  std::ofstream(dir.path() / "build.json", std::ios::binary) << std::string("{\"scenes\": [\"scenes/boot.json\"]}\0x", 34);
+  std::ofstream(dir.path() / "build.json", std::ios::binary)
+      << std::string("{\"scenes\": [\"scenes/boot.json\"]}\0x", 34);
   auto list = LoadBuildList(dir.path());
   ASSERT_FALSE(list.ok());
   EXPECT_NE(list.error().find("build.json: a NUL byte at offset 32"), std::string::npos) << list.error();
