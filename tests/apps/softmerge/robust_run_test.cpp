@@ -133,7 +133,10 @@ TEST(RobustRun, AWindowedSessionRecordedUnderXvfbReplaysHeadlessToTheSameDigest)
   for (const std::string& s : GameArgs({"--autoplay", "--levels", "1", "--seed", "5", "--seconds", "300",
                                         "--data-dir", a / "data", "--record", rec}))
     args.push_back(s);
-  ChildResult windowed = RunProgram(xvfb, args, {"ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER="});
+  // The window's GL and desktop libraries (Mesa, D-Bus) leak a little that LeakSanitizer cannot attribute; the
+  // game's own leaks are caught by the headless replay.
+  ChildResult windowed = RunProgram(xvfb, args, {"ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=",
+                                                 "ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_EQ(windowed.exitCode, 0) << windowed.out << windowed.err;
   ASSERT_EQ(LevelLines(windowed.out).size(), 1u) << windowed.out;
   ASSERT_FALSE(Digest(windowed.out).empty());
