@@ -3,7 +3,10 @@
 #include "game/play/aim_line.h"
 #include "game/play/ball_launcher.h"
 #include "game/play/camera_manager.h"
+#include "game/play/color_infection.h"
+#include "game/play/game_sound.h"
 #include "game/play/joystick_input.h"
+#include "game/play/merging_ball.h"
 #include "game/play/object_count.h"
 #include "game/play/positive_feedback.h"
 #include "game/play/rotation_controller.h"
@@ -40,6 +43,12 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<RotationController>();
   TypeRegistry::Register<JoystickInput>();
   TypeRegistry::Register<ObjectCount>();
+  TypeRegistry::Register<MergingBall>();
+  TypeRegistry::Register<MergeBallLauncher>();
+  TypeRegistry::Register<RigidBall>();
+  TypeRegistry::Register<BallShooter>();
+  TypeRegistry::Register<ColorInfector>();
+  TypeRegistry::Register<GameSound>();
 
   // Lower-layer types the play's content names whose modules have no registration call of their own yet
   // (registering is idempotent, so it does no harm once they do).

@@ -543,6 +543,8 @@ void World::Step(float unscaledDt) {
   ApplyDestruction();
   CompactLists();
   ApplySceneLoad();
+  // Writes that met a lock or a full disk are retried between frames, not only with the next change.
+  stored_->Tick(k.unscaledTime);
   ++k.frameCount;
   inFrame_ = false;
   // The frame's hooks may have destroyed the world that was current before it.
