@@ -15,6 +15,9 @@
 ///
 /// No write waits long for a lock: on the game thread a write gives up after WRITE_WAIT_MS and stays pending.
 /// Keys and values go in through bound parameters only.
+///
+/// In the browser the same interface keeps each key in the page's localStorage instead (stored_settings_web.cpp):
+/// same keys, defaults, damage handling and pending-write retries; path() reads "localStorage:<namespace>".
 #include <cstdint>
 #include <filesystem>
 #include <map>

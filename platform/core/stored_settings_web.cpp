@@ -3,9 +3,10 @@
 //
 // localStorage is written synchronously and kept by the browser across reloads, tab closes and restarts, so a write
 // is as durable as the page can make it the moment it returns. Values are read once at start-up and served from
-// memory. A damaged entry (text that does not decode) is moved aside to "<namespace>.damaged/<key>", logged once,
-// and its key reads its default, as a damaged file does on desktop. When the storage refuses a write (full, or
-// blocked by the browser's privacy settings) the value stays in memory for this run, and the next write tries again.
+// memory (stored_settings_common.cpp). A damaged entry (text that does not decode) is moved aside to
+// "<namespace>.damaged/<key>", logged once, and its key reads its default, as a damaged file does on desktop. When
+// the storage refuses a write (full, or blocked by the browser's privacy settings) the change stays pending, the
+// game plays on, and the write is tried again with the next change and about once a second, as on desktop.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -94,6 +95,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view SCHEME = "localStorage:";
+
 // The namespace of a data dir in the page's storage: "softmerge" for the game's default "/softmerge".
 std::string Namespace(const fs::path& dataDir) {
   std::string n = dataDir.generic_string();
@@ -102,7 +105,10 @@ std::string Namespace(const fs::path& dataDir) {
   return n.empty() ? "softmerge" : n;
 }
 
-std::string Prefix(const fs::path& path) { return path.generic_string().substr(std::string("localStorage:").size()) + "/"; }
+// "softmerge/" for the store whose path() is "localStorage:softmerge".
+std::string Prefix(const fs::path& path) { return path.generic_string().substr(SCHEME.size()) + "/"; }
+
+StoredValue ToText(const std::variant<int64_t, float, std::string>& v) { return v; }
 
 }  // namespace
 
@@ -110,14 +116,14 @@ fs::path StoredSettings::DefaultDataDir() { return fs::path("/softmerge"); }
 
 StoredSettings::StoredSettings(const fs::path& dataDir) {
   if (dataDir.empty()) return;  // in memory
-  path_ = fs::path("localStorage:" + Namespace(dataDir));
+  path_ = fs::path(std::string(SCHEME) + Namespace(dataDir));
   const std::string prefix = Prefix(path_);
   char* raw = sm_storage_entries(prefix.c_str());
   if (!raw) {
-    LogError("settings", "the browser gives this page no storage; settings live in memory for this run");
-    path_.clear();
+    LogWarning("settings", "the browser gives this page no storage; this visit's progress is not saved");
     return;
   }
+  writable_ = true;
   std::string_view all(raw);
   while (!all.empty()) {
     size_t eol = all.find('\n');
@@ -126,14 +132,9 @@ StoredSettings::StoredSettings(const fs::path& dataDir) {
     size_t blank = line.find(' ');
     if (blank == std::string_view::npos) continue;
     std::string key = Unescape(line.substr(0, blank)), text = Unescape(line.substr(blank + 1));
-    std::optional<StoredValue> value = DecodeStoredValue(text);
-    if (value) {
-      if (auto* i = std::get_if<int64_t>(&*value))
-        values_[key] = int(std::clamp<int64_t>(*i, INT32_MIN, INT32_MAX));
-      else if (auto* f = std::get_if<float>(&*value))
-        values_[key] = *f;
-      else
-        values_[key] = std::get<std::string>(*value);
+    if (std::optional<StoredValue> value = DecodeStoredValue(text)) {
+      values_[key] = *value;
+      disk_[key] = *value;
       continue;
     }
     // Kept for inspection under another name; the key itself starts again from its default.
@@ -146,73 +147,48 @@ StoredSettings::StoredSettings(const fs::path& dataDir) {
   std::free(raw);
 }
 
-StoredSettings::~StoredSettings() = default;
+StoredSettings::~StoredSettings() {
+  if (pending() && writable_ && !TryFlush(OPEN_WAIT_MS))
+    LogError("settings", "the last changes could not be saved in the browser's storage");
+}
 
-void StoredSettings::Write(const std::string& key, const Value& v) {
-  values_[key] = v;
-  if (path_.empty()) return;
-  StoredValue sv = std::visit([](const auto& x) -> StoredValue {
-    using T = std::decay_t<decltype(x)>;
-    if constexpr (std::is_same_v<T, int>) return int64_t(x);
-    else return x;
-  }, v);
-  std::string text = EncodeStoredValue(sv);
-  if (sm_storage_set((Prefix(path_) + key).c_str(), text.c_str())) return;
-  if (!writeFailedLogged_) {
-    writeFailedLogged_ = true;
-    LogError("settings", Str("the browser refused to store '", key, "'; progress is kept for this visit only"));
+void StoredSettings::Close() {}
+
+bool StoredSettings::TryFlush(int) {
+  if (!pending()) return true;
+  if (!writable_ || path_.empty()) return false;
+  const std::string prefix = Prefix(path_);
+  bool ok = true;
+  if (clearPending_) {
+    for (const auto& [key, value] : disk_) ok = sm_storage_remove((prefix + key).c_str()) && ok;
+    if (ok) {
+      disk_.clear();
+      clearPending_ = false;
+    }
   }
+  for (auto it = pending_.begin(); ok && it != pending_.end();) {
+    auto v = values_.find(*it);
+    bool done = v == values_.end() ? sm_storage_remove((prefix + *it).c_str())
+                                   : sm_storage_set((prefix + *it).c_str(), EncodeStoredValue(ToText(v->second)).c_str());
+    if (!done) {
+      ok = false;
+      break;
+    }
+    if (v == values_.end()) disk_.erase(*it);
+    else disk_[*it] = v->second;
+    it = pending_.erase(it);
+  }
+  if (ok) {
+    if (cannotSaveSaid_) LogInfo("settings", "progress is saved again in the browser's storage");
+    cannotSaveSaid_ = false;
+    return true;
+  }
+  if (!cannotSaveSaid_) {
+    cannotSaveSaid_ = true;
+    LogWarning("settings", "progress cannot be saved right now: the browser's storage refused it (full, or blocked); "
+                           "the game goes on and saves again with the next change");
+  }
+  return false;
 }
-
-int StoredSettings::GetInt(const std::string& key, int def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  if (auto* i = std::get_if<int>(&it->second)) return *i;
-  return def;
-}
-float StoredSettings::GetFloat(const std::string& key, float def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  if (auto* f = std::get_if<float>(&it->second)) return *f;
-  return def;
-}
-std::string StoredSettings::GetString(const std::string& key, const std::string& def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
-  return def;
-}
-void StoredSettings::SetInt(const std::string& key, int value) { Write(key, value); }
-void StoredSettings::SetFloat(const std::string& key, float value) { Write(key, value); }
-void StoredSettings::SetString(const std::string& key, const std::string& value) { Write(key, value); }
-bool StoredSettings::HasKey(const std::string& key) const { return values_.count(key) > 0; }
-
-void StoredSettings::DeleteKey(const std::string& key) {
-  values_.erase(key);
-  if (!path_.empty()) sm_storage_remove((Prefix(path_) + key).c_str());
-}
-
-void StoredSettings::DeleteAll() {
-  if (!path_.empty())
-    for (const auto& [key, value] : values_) sm_storage_remove((Prefix(path_) + key).c_str());
-  values_.clear();
-}
-
-namespace {
-StoredSettings& S() {
-  static StoredSettings fallback{fs::path{}};
-  World* w = World::Current();
-  return w ? w->settings() : fallback;
-}
-}  // namespace
-
-int Prefs::GetInt(const std::string& key, int def) { return S().GetInt(key, def); }
-void Prefs::SetInt(const std::string& key, int value) { S().SetInt(key, value); }
-float Prefs::GetFloat(const std::string& key, float def) { return S().GetFloat(key, def); }
-void Prefs::SetFloat(const std::string& key, float value) { S().SetFloat(key, value); }
-std::string Prefs::GetString(const std::string& key, const std::string& def) { return S().GetString(key, def); }
-void Prefs::SetString(const std::string& key, const std::string& value) { S().SetString(key, value); }
-bool Prefs::HasKey(const std::string& key) { return S().HasKey(key); }
-void Prefs::DeleteKey(const std::string& key) { S().DeleteKey(key); }
 
 }  // namespace sm
