@@ -2,6 +2,7 @@
 
 /** The run as it stands: frames, level, shots, balls, stored progress, ... (see web_main.cpp). */
 Module['softmergeStatus'] = function () {
+  if (!runtimeInitialized) return null;  // not before the runtime is up
   var status = JSON.parse(UTF8ToString(Module['_softmerge_status_json']()));
   status['mainStartedAt'] = Module['mainStartedAt'];
   status['firstFrameAt'] = Module['firstFrameAt'];
