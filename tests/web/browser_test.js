@@ -3,7 +3,8 @@
 //   1. the autoplay bot wins two levels, and the stored progress reads 3 after a reload and after a browser restart;
 //   2. one shot by touch (press on the launcher, drag sideways, release) fires a ball;
 //   3. a screenshot shows the tray, the balls with their numbers and the HUD (colour regions; the PNG is kept);
-//   4. nothing is written to the console at error level, and no page error happens, in any of them.
+//   4. nothing is written to the console at error level, and no page error happens, in any of them;
+// and the server answers for the site folder only.
 // With --figures it also prints the time to the first frame and the download's compressed size.
 //
 //   node tests/web/browser_test.js --site DIR --artifacts DIR [--figures]   (puppeteer-core on NODE_PATH)
@@ -222,6 +223,20 @@ async function main() {
         fs.writeFileSync(path.join(artifacts, 'figures.txt'), line + '\n');
       });
     }
+
+    await check('the server shows the site folder only', async () => {
+      const http = require('http');
+      const get = (p) => new Promise((resolve, reject) => {
+        http.get({ host: '127.0.0.1', port: server.address().port, path: p }, (res) => {
+          res.resume();
+          resolve(res.statusCode);
+        }).on('error', reject);
+      });
+      expect(await get('/softmerge.wasm') === 200, 'the wasm is not served');
+      for (const p of ['/../CMakeCache.txt', '/%2e%2e/CMakeCache.txt', '/..%2fCMakeCache.txt', '/%2e%2e%2f%2e%2e/run',
+        '/nothing.js', '/index.html%00.js'])
+        expect(await get(p) >= 400, `${p} answered ${await get(p)}`);
+    });
 
     await check('nothing at console error level, no page errors', async () => {
       expect(browser.problems.length === 0, browser.problems.join('\n'));
