@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/process_state.h"
 
 namespace sm {
 
@@ -165,5 +166,8 @@ static PhysicsSettings& ProjectStorage() {
 const PhysicsSettings& PhysicsSettings::Project() { return ProjectStorage(); }
 
 void PhysicsSettings::SetProject(const PhysicsSettings& settings) { ProjectStorage() = settings; }
+
+[[maybe_unused]] static const bool kReset =
+    AddProcessStateReset("the physics project settings", [] { ProjectStorage() = PhysicsSettings::Defaults(); });
 
 }  // namespace sm
