@@ -1,5 +1,10 @@
 #include "PelluxRunTime/effects/effects_types.h"
 
+#include "PelluxRunTime/motion/motion_types.h"
+#include "PelluxRunTime/tween/tween_types.h"
+#include "platform/core/core_types.h"
+#include "platform/render/render_types.h"
+#include "platform/rig/rig_types.h"
 #include "PelluxRunTime/effects/blip.h"
 #include "PelluxRunTime/effects/dolly_zoom.h"
 #include "PelluxRunTime/effects/scene_effect_behavior.h"
@@ -10,6 +15,11 @@
 namespace sm {
 
 void RegisterEffectsTypes() {
+  RegisterRuntimeTweenTypes();
+  RegisterMotionTypes();
+  RegisterRigTypes();
+  RegisterRenderTypes();
+  RegisterCoreTypes();
   TypeRegistry::Register<SceneEffectBehavior>();
   TypeRegistry::Register<Blip>();
   TypeRegistry::Register<VisualFocus>();

@@ -7,9 +7,9 @@
 
 #include "apps/softmerge/autoplay.h"
 #include "apps/softmerge/check_content.h"
-#include "apps/softmerge/register_types.h"
 #include "apps/softmerge/run_report.h"
 #include "game/flow/level_loader.h"
+#include "game/startup/startup.h"
 #include "platform/app/application.h"
 #include "platform/app/headless_driver.h"
 #include "platform/app/window_driver.h"
@@ -19,8 +19,6 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
-#include "platform/input/input_settings.h"
-#include "platform/physics/physics_settings.h"
 
 #ifndef SM_CONTENT_DIR
 #define SM_CONTENT_DIR "content"
@@ -55,23 +53,10 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
     if (!fs::is_directory(parent, ec)) return fail("--screenshot: folder '" + parent.string() + "' does not exist");
   }
 
-  RegisterAllTypes();
-
-  // Settings of the engine layers, read from the content folder before anything is built.
+  // Every type registered and the engine layers' settings read from the content folder before anything is built.
+  sm::Result<sm::GameStart> start = sm::StartGame(dir);
+  if (!start) return fail(start.error());
   std::string why;
-  sm::PhysicsSettings physics = sm::PhysicsSettings::Defaults();
-  if (fs::exists(dir / "physics.json", ec)) {
-    auto p = sm::PhysicsSettings::Load(dir / "physics.json", why);
-    if (!p) return fail(why);
-    physics = *p;
-  }
-  sm::PhysicsSettings::SetProject(physics);
-  sm::InputSettings inputSettings = sm::InputSettings::Defaults();
-  if (fs::exists(dir / "input.json", ec)) {
-    auto p = sm::InputSettings::Load(dir / "input.json", why);
-    if (!p) return fail(why);
-    inputSettings = std::move(*p);
-  }
 
   // The whole folder is checked up front: a level that would fail to load halfway through a run is reported now.
   std::vector<std::string> problems = sm::content::CheckContent(dir);
@@ -116,7 +101,7 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   sm::World& world = *s->world_;
 
   sm::InputSystem& input = world.GetSystem<sm::InputSystem>();
-  input.SetSettings(std::move(inputSettings));
+  start->ApplyTo(world);
   if (script) input.SetScript(std::move(script));
   if (s->recorder_) s->recorder_->Attach(input);
   sm::AudioSystem& audio = world.GetSystem<sm::AudioSystem>();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "PelluxRunTime/effects/effects_types.h"
@@ -19,6 +21,7 @@
 #include "game/play/soft_body_skin.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
+#include "game/startup/startup.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_types.h"
@@ -43,23 +46,17 @@ struct AllocGuard {
 
 /// Level 1 of the shipped content with `balls` balls of mixed sizes dropped into the tray and settled.
 std::unique_ptr<World> FullTray(int balls) {
-  static bool registered = false;
-  if (!registered) {
-    RegisterPhysicsTypes();
-    RegisterRenderTypes();
-    RegisterEffectsTypes();
-    RegisterFlowTypes();
-    RegisterHudTypes();
-    RegisterPlayTypes();
-    std::string error;
-    if (auto p = PhysicsSettings::Load(CONTENT / "physics.json", error)) PhysicsSettings::SetProject(*p);
-    registered = true;
+  static const Result<GameStart> start = StartGame(CONTENT);
+  if (!start) {
+    std::fprintf(stderr, "play_bench: %s\n", start.error().c_str());
+    std::exit(2);
   }
   WorldSettings ws;
   ws.buildList = {content::SceneFromFile(CONTENT, "scenes/level_01.json")};
   ws.inMemorySettings = true;
   ws.seed = 5;
   auto w = std::make_unique<World>(std::move(ws));
+  start->ApplyTo(*w);
   std::string error;
   (void)MaterialLibrary::Of(*w).LoadFile(CONTENT / "materials.json", error);
   w->GetSystem<InputSystem>().SetScreenSize(1080, 1920);

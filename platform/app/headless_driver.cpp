@@ -10,12 +10,12 @@
 #include "platform/input/input.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/material_library.h"
-#include "platform/render/render_types.h"
+#include "platform/app/app_types.h"
 
 namespace sm {
 
 void PrepareWorldForDriver(World& world, const DriverSettings& s, int screenWidth, int screenHeight) {
-  RegisterRenderTypes();
+  RegisterAppTypes();
   world.GetSystem<InputSystem>().SetScreenSize(screenWidth, screenHeight);
   std::error_code ec;
   std::filesystem::path materials = s.contentDir / "materials.json";

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/content/library.h"
-#include "platform/content/result.h"
+#include "platform/core/result.h"
 #include "platform/core/world.h"
 
 namespace sm::content {

@@ -13,7 +13,7 @@
 
 #include "platform/content/document.h"
 #include "platform/content/json_file.h"
-#include "platform/content/result.h"
+#include "platform/core/result.h"
 
 namespace sm::content {
 

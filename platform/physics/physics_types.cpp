@@ -1,11 +1,14 @@
 #include "platform/physics/physics_types.h"
 
+#include "platform/core/core_types.h"
+#include "platform/core/type_registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
 namespace sm {
 
 void RegisterPhysicsTypes() {
+  RegisterCoreTypes();
   TypeRegistry::Register<Collider>();
   TypeRegistry::Register<SphereCollider>();
   TypeRegistry::Register<BoxCollider>();

@@ -1,5 +1,7 @@
 #include "platform/render/render_types.h"
 
+#include "platform/core/core_types.h"
+#include "platform/input/input_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/lighting.h"
@@ -20,6 +22,8 @@
 namespace sm {
 
 void RegisterRenderTypes() {
+  RegisterCoreTypes();
+  RegisterInputTypes();
   TypeRegistry::Register<Renderer>();
   TypeRegistry::Register<MeshRenderer>();
   TypeRegistry::Register<SpriteRenderer>();

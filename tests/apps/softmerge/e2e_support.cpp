@@ -6,13 +6,14 @@
 #include <regex>
 #include <sstream>
 
-#include "apps/softmerge/register_types.h"
+#include <gtest/gtest.h>
+
+#include "game/startup/startup.h"
 #include "game/play/unlock_goal.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/stored_settings.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics_settings.h"
 
 namespace e2e {
 namespace fs = std::filesystem;
@@ -100,9 +101,11 @@ std::vector<Report> AnalyticsReports(const fs::path& dataDir) {
 }
 
 int GoalOfScene(int buildIndex) {
-  softmerge::RegisterAllTypes();
-  std::string error;
-  if (auto p = sm::PhysicsSettings::Load(ContentDir() / "physics.json", error)) sm::PhysicsSettings::SetProject(*p);
+  sm::Result<sm::GameStart> start = sm::StartGame(ContentDir());
+  if (!start) {
+    ADD_FAILURE() << "the game's start-up failed: " << start.error();
+    return 0;
+  }
   auto list = sm::content::LoadBuildList(ContentDir());
   if (!list) return 0;
   sm::WorldSettings ws;
@@ -110,6 +113,7 @@ int GoalOfScene(int buildIndex) {
   ws.inMemorySettings = true;
   ws.seed = 1;
   sm::World world(std::move(ws));
+  start->ApplyTo(world);
   sm::LogCapture quiet;
   if (!world.LoadSceneNow(buildIndex)) return 0;
   auto* goal = world.FindObjectOfType<sm::UnlockGoal>(true);
@@ -117,7 +121,11 @@ int GoalOfScene(int buildIndex) {
 }
 
 int LevelSceneCount() {
-  softmerge::RegisterAllTypes();
+  sm::Result<sm::GameStart> start = sm::StartGame(ContentDir());
+  if (!start) {
+    ADD_FAILURE() << "the game's start-up failed: " << start.error();
+    return 0;
+  }
   auto list = sm::content::LoadBuildList(ContentDir());
   return list ? int(list.value().size()) - 1 : 0;
 }

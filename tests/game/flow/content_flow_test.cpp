@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "PelluxRunTime/tween/tween_ext.h"
-#include "game/flow/flow_types.h"
-#include "game/hud/hud_types.h"
 #include "game/flow/level_loader.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/start_panel.h"
 #include "game/flow/ui_controller.h"
+#include "game/startup/startup.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/render/render_types.h"
 #include "platform/render/text.h"
 #include "platform/render/ui/button.h"
 #include "platform/services/analytics.h"
@@ -34,24 +32,25 @@ void Seconds(World& w, float s) {
 
 class ShippedContent : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    RegisterRenderTypes();
-    RegisterFlowTypes();
-    RegisterHudTypes();  // the win card of the HUD template
-  }
-  // The shipped boot scene before two HUD-only levels (the real levels need the play types), or a shipped list.
+  // The shipped boot scene before two HUD-only levels, or a shipped list, after the game's start-up.
   void SetUp() override {
+    Result<GameStart> start = StartGame(CONTENT);
+    ASSERT_TRUE(start) << start.error();
+    start_ = *start;
     std::vector<SceneDef> list{content::SceneFromFile(CONTENT, "scenes/boot.json"),
                                content::SceneFromFile(CONTENT, "scenes/hud_demo_1.json", "level1"),
                                content::SceneFromFile(CONTENT, "scenes/hud_demo_2.json", "level2")};
     world = std::make_unique<World>(test::Headless(std::move(list)));
+    start_.ApplyTo(*world);
     input = &world->GetSystem<InputSystem>();
   }
+  GameStart start_;
   void UseBuildList(const std::string& file) {
     auto list = content::LoadBuildList(CONTENT, file);
     ASSERT_TRUE(list.ok()) << list.error();
     world.reset();
     world = std::make_unique<World>(test::Headless(std::move(list.value())));
+    start_.ApplyTo(*world);
     input = &world->GetSystem<InputSystem>();
   }
   /// The object at a "/" path from a root, or nullptr.

@@ -217,8 +217,7 @@ TEST(UIController, ButtonsGoToTheLoaderOrOnlyToTheBoundEvents) {
 }
 
 TEST(UIController, BoundToLevelManagerTheNextButtonAdvancesTheTemplate) {
-  RegisterFlowTypes();  // bound calls find their component type by name
-  RegisterHudTypes();
+  RegisterHudTypes();  // bound calls find their component type by name
   HudWorld h({test::BootScene(false)});
   std::vector<Ref<Object>> templates;
   for (int i = 0; i < 3; ++i) {

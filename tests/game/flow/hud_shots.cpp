@@ -9,7 +9,6 @@
 #include <string>
 
 #include "PelluxRunTime/tween/tween_ext.h"
-#include "game/flow/flow_types.h"
 #include "game/flow/level_loader.h"
 #include "game/flow/ui_manager.h"
 #include "platform/app/driver_settings.h"
@@ -17,9 +16,7 @@
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "PelluxRunTime/effects/effects_types.h"
-#include "game/hud/hud_types.h"
-#include "game/play/play_types.h"
+#include "game/startup/startup.h"
 #include "platform/input/input.h"
 
 namespace {
@@ -29,7 +26,7 @@ struct Shot {
   int64_t frames;  // the frame written
 };
 
-int Render(const sm::DriverSettings& base, const Shot& shot, const std::string& prefix) {
+int Render(const sm::DriverSettings& base, const sm::GameStart& start, const Shot& shot, const std::string& prefix) {
   const std::string state = shot.state;
   const bool demo = state == "demo" || state == "demo-start";
   auto list = sm::content::LoadBuildList(base.contentDir, demo ? "build_templates.json" : "build.json");
@@ -42,6 +39,7 @@ int Render(const sm::DriverSettings& base, const Shot& shot, const std::string& 
   ws.inMemorySettings = true;
   ws.seed = 1;
   sm::World world(std::move(ws));
+  start.ApplyTo(world);
   if (demo)
     world.settings().SetInt(sm::LevelLoader::LEVEL_PREF, world.SceneIndexOf("level_manager_demo"));
   if (!world.LoadSceneNow(0)) return 2;
@@ -82,13 +80,14 @@ int main(int argc, char** argv) {
                  error.empty() ? "expected one output prefix" : error.c_str());
     return 2;
   }
-  sm::RegisterFlowTypes();
-  sm::RegisterPlayTypes();
-  sm::RegisterHudTypes();
-  sm::RegisterEffectsTypes();
+  sm::Result<sm::GameStart> start = sm::StartGame(settings.contentDir);
+  if (!start) {
+    std::fprintf(stderr, "flow_hud_shots: %s\n", start.error().c_str());
+    return 2;
+  }
   const Shot shots[] = {{"start", 45}, {"ingame", 20}, {"win", 180}, {"fail", 20}, {"demo", 180},
                         {"demo-start", 20}};
   int rc = 0;
-  for (const Shot& s : shots) rc |= Render(settings, s, rest[0]);
+  for (const Shot& s : shots) rc |= Render(settings, *start, s, rest[0]);
   return rc;
 }

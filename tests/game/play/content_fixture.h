@@ -1,42 +1,38 @@
 #pragma once
-// Worlds that run the shipped content: every component type registered, the project physics layers and the material
-// library loaded, a portrait reference screen.
+// Worlds that run the shipped content as the game does: the game's start-up on content/, the material library
+// loaded, a portrait reference screen.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "PelluxRunTime/effects/effects_types.h"
-#include "game/flow/flow_types.h"
-#include "game/hud/hud_types.h"
-#include "game/play/play_types.h"
+#include "game/startup/startup.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/physics/physics_settings.h"
-#include "platform/physics/physics_types.h"
 #include "platform/render/material_library.h"
-#include "platform/render/render_types.h"
 #include "tests/support/headless.h"
 
 namespace sm::test {
 
 inline const std::filesystem::path CONTENT = std::filesystem::path(SM_SOURCE_DIR) / "content";
 
-inline void RegisterGameTypes() {
-  RegisterPhysicsTypes();
-  RegisterRenderTypes();
-  RegisterEffectsTypes();
-  RegisterFlowTypes();
-  RegisterHudTypes();
-  RegisterPlayTypes();
-  std::string error;
-  auto physics = PhysicsSettings::Load(CONTENT / "physics.json", error);
-  if (physics) PhysicsSettings::SetProject(*physics);
+/// The game's start-up on the shipped content; a failure fails the calling test (and gives the defaults).
+inline GameStart StartShippedGame() {
+  Result<GameStart> start = StartGame(CONTENT);
+  if (!start) {
+    ADD_FAILURE() << "the game's start-up failed: " << start.error();
+    return GameStart{CONTENT, InputSettings::Defaults()};
+  }
+  return std::move(*start);
 }
 
-/// A headless world over `build`, with the content's materials and a 1080 x 1920 screen.
+/// A headless world over `build` after the game's start-up, with the content's materials and a 1080 x 1920 screen.
 inline std::unique_ptr<World> ContentWorld(std::vector<SceneDef> build) {
+  const GameStart start = StartShippedGame();
   auto w = std::make_unique<World>(Headless(std::move(build)));
+  start.ApplyTo(*w);
   std::string error;
   if (!MaterialLibrary::Of(*w).LoadFile(CONTENT / "materials.json", error)) LogError("test", error);
   w->GetSystem<InputSystem>().SetScreenSize(1080, 1920);

@@ -39,7 +39,6 @@ struct LevelEvents : Component {
 
 class LevelFlow : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::RegisterGameTypes(); }
   void SetUp() override {
     // The boot scene and the ten level scenes, in build order.
     std::vector<SceneDef> build{content::SceneFromFile(test::CONTENT, "scenes/boot.json")};

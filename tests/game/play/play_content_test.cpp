@@ -19,7 +19,7 @@ namespace {
 
 class PlayContent : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::RegisterGameTypes(); }
+  void SetUp() override { (void)test::StartShippedGame(); }
   static std::string Level(int i) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "scenes/level_%02d.json", i);

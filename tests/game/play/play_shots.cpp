@@ -8,18 +8,12 @@
 #include <cstdio>
 #include <string>
 
-#include "PelluxRunTime/effects/effects_types.h"
-#include "game/flow/flow_types.h"
-#include "game/hud/hud_types.h"
-#include "game/play/play_types.h"
+#include "game/startup/startup.h"
 #include "platform/app/driver_settings.h"
 #include "platform/app/headless_driver.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/physics/physics_settings.h"
-#include "platform/physics/physics_types.h"
-#include "platform/render/render_types.h"
 
 int main(int argc, char** argv) {
   sm::DriverSettings settings;
@@ -34,14 +28,11 @@ int main(int argc, char** argv) {
                  error.empty() ? "expected a level number and an output file" : error.c_str());
     return 2;
   }
-  sm::RegisterPhysicsTypes();
-  sm::RegisterRenderTypes();
-  sm::RegisterEffectsTypes();
-  sm::RegisterFlowTypes();
-  sm::RegisterHudTypes();
-  sm::RegisterPlayTypes();
-  if (auto physics = sm::PhysicsSettings::Load(settings.contentDir / "physics.json", error))
-    sm::PhysicsSettings::SetProject(*physics);
+  sm::Result<sm::GameStart> start = sm::StartGame(settings.contentDir);
+  if (!start) {
+    std::fprintf(stderr, "play_shots: %s\n", start.error().c_str());
+    return 2;
+  }
   char file[64];
   std::snprintf(file, sizeof file, "scenes/level_%02d.json", std::atoi(rest[0].c_str()));
   sm::WorldSettings ws;
@@ -49,6 +40,7 @@ int main(int argc, char** argv) {
   ws.inMemorySettings = true;
   ws.seed = 7;
   sm::World world(std::move(ws));
+  start->ApplyTo(world);
   if (!world.LoadSceneNow(0)) return 2;
 
   settings.headless = true;
