@@ -56,7 +56,6 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   // Every type registered and the engine layers' settings read from the content folder before anything is built.
   sm::Result<sm::GameStart> start = sm::StartGame(dir);
   if (!start) return fail(start.error());
-  std::string why;
 
   // The whole folder is checked up front: a level that would fail to load halfway through a run is reported now.
   std::vector<std::string> problems = sm::content::CheckContent(dir);
@@ -83,8 +82,9 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
 
   std::unique_ptr<sm::ScriptedInput> script;
   if (!o.inputScript.empty()) {
-    script = sm::ScriptedInput::Load(o.inputScript, why);
-    if (!script) return fail("--input-script: " + why);
+    auto loaded = sm::ScriptedInput::Load(o.inputScript);
+    if (!loaded) return fail("--input-script: " + loaded.error());
+    script = std::move(*loaded);
   }
   if (!o.record.empty()) {
     s->recorder_ = std::make_unique<sm::InputRecorder>(o.record);

@@ -57,8 +57,10 @@ std::unique_ptr<World> FullTray(int balls) {
   ws.seed = 5;
   auto w = std::make_unique<World>(std::move(ws));
   start->ApplyTo(*w);
-  std::string error;
-  (void)MaterialLibrary::Of(*w).LoadFile(CONTENT / "materials.json", error);
+  if (Result<void> materials = MaterialLibrary::Of(*w).LoadFile(CONTENT / "materials.json"); !materials) {
+    std::fprintf(stderr, "play_bench: %s\n", materials.error().c_str());
+    std::exit(2);
+  }
   w->GetSystem<InputSystem>().SetScreenSize(1080, 1920);
   w->LoadSceneNow(0);
   w->Step(1.0f / 60.0f);

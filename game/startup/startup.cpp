@@ -22,15 +22,13 @@ Result<GameStart> StartGame(const fs::path& contentDir) {
   start.contentDir = contentDir;
   start.input = InputSettings::Defaults();
   if (fs::exists(contentDir / "input.json", ec)) {
-    std::string why;
-    if (auto p = InputSettings::Load(contentDir / "input.json", why)) start.input = std::move(*p);
-    else note(why);
+    if (auto p = InputSettings::Load(contentDir / "input.json")) start.input = std::move(*p);
+    else note(p.error());
   }
   PhysicsSettings physics = PhysicsSettings::Defaults();
   if (fs::exists(contentDir / "physics.json", ec)) {
-    std::string why;
-    if (auto p = PhysicsSettings::Load(contentDir / "physics.json", why)) physics = std::move(*p);
-    else note(why);
+    if (auto p = PhysicsSettings::Load(contentDir / "physics.json")) physics = std::move(*p);
+    else note(p.error());
   }
   if (!problems.empty()) return Result<GameStart>::Fail(std::move(problems));
   PhysicsSettings::SetProject(physics);

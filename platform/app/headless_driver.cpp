@@ -20,8 +20,7 @@ void PrepareWorldForDriver(World& world, const DriverSettings& s, int screenWidt
   std::error_code ec;
   std::filesystem::path materials = s.contentDir / "materials.json";
   if (!s.contentDir.empty() && std::filesystem::exists(materials, ec)) {
-    std::string err;
-    if (!MaterialLibrary::Of(world).LoadFile(materials, err)) LogError("app", err);
+    if (Result<void> loaded = MaterialLibrary::Of(world).LoadFile(materials); !loaded) LogError("app", loaded.error());
   }
 }
 

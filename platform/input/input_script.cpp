@@ -37,8 +37,8 @@ bool ParseInt(std::string_view s, int64_t& v) {
 
 }  // namespace
 
-std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& source,
-                                                    std::string& error) {
+std::unique_ptr<ScriptedInput> ScriptedInput::ParseLines(std::string_view text, const std::string& source,
+                                                         std::string& error) {
   auto script = std::make_unique<ScriptedInput>();
   int lineNo = 0;
   int64_t lastFrame = 0;
@@ -123,15 +123,19 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
   return script;
 }
 
-std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& file, std::string& error) {
+Result<std::unique_ptr<ScriptedInput>> ScriptedInput::Parse(std::string_view text, const std::string& source) {
+  std::string error;
+  std::unique_ptr<ScriptedInput> script = ParseLines(text, source, error);
+  using R = Result<std::unique_ptr<ScriptedInput>>;
+  return script ? R::Ok(std::move(script)) : R::Fail(std::move(error));
+}
+
+Result<std::unique_ptr<ScriptedInput>> ScriptedInput::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
-    return nullptr;
-  }
+  if (!in) return Result<std::unique_ptr<ScriptedInput>>::Fail(file.string() + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
-  return Parse(ss.str(), file.string(), error);
+  return Parse(ss.str(), file.string());
 }
 
 void ScriptedInput::Emit(World& world, InputSystem& input) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/input/input_event.h"
 
 namespace sm {
@@ -37,10 +38,10 @@ class ScriptedInput {
     InputEvent event;
   };
 
-  /// Parses a script; on failure returns nullptr and sets `error` to "<source>:<line>: <reason>".
-  [[nodiscard]] static std::unique_ptr<ScriptedInput> Parse(std::string_view text, const std::string& source,
-                                                            std::string& error);
-  [[nodiscard]] static std::unique_ptr<ScriptedInput> Load(const std::filesystem::path& file, std::string& error);
+  /// Parses a script; a failure says "<source>:<line>: <reason>".
+  [[nodiscard]] static Result<std::unique_ptr<ScriptedInput>> Parse(std::string_view text, const std::string& source);
+  /// Reads and parses a file; errors as for Parse (an unreadable file is named too).
+  [[nodiscard]] static Result<std::unique_ptr<ScriptedInput>> Load(const std::filesystem::path& file);
 
   /// Feeds every entry that is due at the start of the current frame.
   void Emit(World& world, InputSystem& input);
@@ -48,6 +49,8 @@ class ScriptedInput {
   [[nodiscard]] const std::vector<Entry>& entries() const { return entries_; }
 
  private:
+  static std::unique_ptr<ScriptedInput> ParseLines(std::string_view text, const std::string& source,
+                                                   std::string& error);
   std::vector<Entry> entries_;
   size_t next_ = 0;
 };

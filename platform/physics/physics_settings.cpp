@@ -101,8 +101,9 @@ bool ReadMatrix(const json& j, const std::string& path, PhysicsSettings& s, std:
 
 }  // namespace
 
-std::optional<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, const std::string& source,
-                                                      std::string& error) {
+namespace {
+
+std::optional<PhysicsSettings> ParseSettings(std::string_view text, const std::string& source, std::string& error) {
   json root = json::parse(text, nullptr, false, true);
   if (root.is_discarded()) {
     error = source + ": not valid JSON";
@@ -112,7 +113,7 @@ std::optional<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, con
     error = source + ": $: expected an object with \"layers\" and \"collisionMatrix\"";
     return std::nullopt;
   }
-  PhysicsSettings s = Defaults();
+  PhysicsSettings s = PhysicsSettings::Defaults();
   for (auto& [key, value] : root.items()) {
     if (key != "layers" && key != "collisionMatrix" && key != "gravity" && key != "solverIterations") {
       error = source + ": $." + key + ": unknown entry (expected layers, collisionMatrix, gravity, solverIterations)";
@@ -147,15 +148,20 @@ std::optional<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, con
   return s;
 }
 
-std::optional<PhysicsSettings> PhysicsSettings::Load(const std::filesystem::path& file, std::string& error) {
+}  // namespace
+
+Result<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, const std::string& source) {
+  std::string error;
+  std::optional<PhysicsSettings> s = ParseSettings(text, source, error);
+  return s ? Result<PhysicsSettings>::Ok(std::move(*s)) : Result<PhysicsSettings>::Fail(std::move(error));
+}
+
+Result<PhysicsSettings> PhysicsSettings::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
+  if (!in) return Result<PhysicsSettings>::Fail(file.string() + ": cannot be read");
   std::ostringstream ss;
   ss << in.rdbuf();
-  return Parse(ss.str(), file.string(), error);
+  return Parse(ss.str(), file.string());
 }
 
 static PhysicsSettings& ProjectStorage() {

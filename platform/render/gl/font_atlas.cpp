@@ -37,14 +37,10 @@ void FontAtlas::FindFonts(const std::filesystem::path& contentDir, std::filesyst
   }
 }
 
-bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold,
-                     std::string& error) {
+Result<void> FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem::path& bold) {
   if (!library_) {
     FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib)) {
-      error = "render: FreeType cannot start";
-      return false;
-    }
+    if (FT_Init_FreeType(&lib)) return Result<void>::Fail("render: FreeType cannot start");
     library_ = lib;
     FT_Int spread = SPREAD_PX;
     FT_Property_Set(lib, "bsdf", "spread", &spread);
@@ -53,10 +49,8 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
   const std::filesystem::path* paths[2] = {&regular, &bold};
   for (int i = 0; i < 2; ++i) {
     FT_Face face = nullptr;
-    if (FT_New_Face(static_cast<FT_Library>(library_), paths[i]->string().c_str(), 0, &face)) {
-      error = Str("render: font '", paths[i]->string(), "' cannot be read");
-      return false;
-    }
+    if (FT_New_Face(static_cast<FT_Library>(library_), paths[i]->string().c_str(), 0, &face))
+      return Result<void>::Fail(Str("render: font '", paths[i]->string(), "' cannot be read"));
     FT_Set_Pixel_Sizes(face, 0, PIXEL_SIZE);
     if (faces_[size_t(i)]) FT_Done_Face(static_cast<FT_Face>(faces_[size_t(i)]));
     faces_[size_t(i)] = face;
@@ -68,7 +62,7 @@ bool FontAtlas::Load(const std::filesystem::path& regular, const std::filesystem
     if (!FT_Load_Char(face, 'H', FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING))
       m.capHeight = float(face->glyph->metrics.height) / 64.0f / float(PIXEL_SIZE);
   }
-  return true;
+  return Result<void>::Ok();
 }
 
 FontAtlas::Glyph FontAtlas::Rasterise(char32_t c, int face) {

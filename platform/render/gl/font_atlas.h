@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace sm::gl {
 
 class FontAtlas {
@@ -37,9 +39,8 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  /// Opens both faces; false with `error` naming the file when one cannot be read as a font.
-  [[nodiscard]] bool Load(const std::filesystem::path& regular, const std::filesystem::path& bold,
-                          std::string& error);
+  /// Opens both faces; fails naming the file when one cannot be read as a font.
+  [[nodiscard]] Result<void> Load(const std::filesystem::path& regular, const std::filesystem::path& bold);
   [[nodiscard]] bool loaded() const { return faces_[0] != nullptr; }
 
   /// The glyph of a code point (rasterised now if new). Missing glyphs fall back to '?'; a full atlas logs

@@ -47,7 +47,10 @@ bool GlRenderer::Init(const GlRendererSettings& settings, std::string& error) {
                 "' nor in /usr/share/fonts/truetype/dejavu (install fonts-dejavu-core)");
     return false;
   }
-  if (!m.font.Load(regular, bold, error)) return false;
+  if (Result<void> font = m.font.Load(regular, bold); !font) {
+    error = font.error();
+    return false;
+  }
   if (!m.BuildPrograms(error)) return false;
 
   glGenVertexArrays(1, &m.emptyVao);

@@ -33,8 +33,8 @@ inline std::unique_ptr<World> ContentWorld(std::vector<SceneDef> build) {
   const GameStart start = StartShippedGame();
   auto w = std::make_unique<World>(Headless(std::move(build)));
   start.ApplyTo(*w);
-  std::string error;
-  if (!MaterialLibrary::Of(*w).LoadFile(CONTENT / "materials.json", error)) LogError("test", error);
+  Result<void> materials = MaterialLibrary::Of(*w).LoadFile(CONTENT / "materials.json");
+  EXPECT_TRUE(materials) << materials.error();
   w->GetSystem<InputSystem>().SetScreenSize(1080, 1920);
   return w;
 }

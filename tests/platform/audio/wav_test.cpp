@@ -40,18 +40,18 @@ TEST(Wav, EncodeThenParseKeepsEverySample) {
   c.channels = 2;
   c.samples = {0, 1, -1, 32767, -32768, 1234};
   auto r = ParseWav(EncodeWav(c), "roundtrip");
-  ASSERT_TRUE(r) << r.error;
-  EXPECT_EQ(r.clip->sampleRate, 22050);
-  EXPECT_EQ(r.clip->channels, 2);
-  EXPECT_EQ(r.clip->frameCount(), 3u);
-  EXPECT_EQ(r.clip->samples, c.samples);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r.value()->sampleRate, 22050);
+  EXPECT_EQ(r.value()->channels, 2);
+  EXPECT_EQ(r.value()->frameCount(), 3u);
+  EXPECT_EQ(r.value()->samples, c.samples);
 }
 
 TEST(Wav, EightBitIsWidenedAroundSilenceAt128) {
   auto r = ParseWav(Wav(1, 1, 8000, 8, {128, 255, 0}), "u8");
-  ASSERT_TRUE(r) << r.error;
-  EXPECT_EQ(r.clip->samples, (std::vector<int16_t>{0, 127 * 256, -128 * 256}));
-  EXPECT_FLOAT_EQ(r.clip->length(), 3.0f / 8000);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r.value()->samples, (std::vector<int16_t>{0, 127 * 256, -128 * 256}));
+  EXPECT_FLOAT_EQ(r.value()->length(), 3.0f / 8000);
 }
 
 TEST(Wav, SkipsUnknownChunksIncludingOddPadding) {
@@ -60,8 +60,8 @@ TEST(Wav, SkipsUnknownChunksIncludingOddPadding) {
   std::vector<uint8_t> extra = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
   b.insert(b.begin() + 36, extra.begin(), extra.end());
   auto r = ParseWav(b, "list");
-  ASSERT_TRUE(r) << r.error;
-  EXPECT_EQ(r.clip->samples, (std::vector<int16_t>{1}));
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r.value()->samples, (std::vector<int16_t>{1}));
 }
 
 TEST(Wav, BadFilesAreRejectedWithTheReason) {
@@ -91,8 +91,8 @@ TEST(Wav, BadFilesAreRejectedWithTheReason) {
   for (const Case& c : cases) {
     auto r = ParseWav(c.bytes, "bad.wav");
     EXPECT_FALSE(r) << c.what;
-    EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.what << ": " << r.error;
-    EXPECT_EQ(r.error.rfind("bad.wav: ", 0), 0u) << c.what << ": the error names the file";
+    EXPECT_NE(r.error().find(c.expected), std::string::npos) << c.what << ": " << r.error();
+    EXPECT_EQ(r.error().rfind("bad.wav: ", 0), 0u) << c.what << ": the error names the file";
   }
 }
 
@@ -102,12 +102,12 @@ TEST(Wav, LoadAndSaveThroughFiles) {
   std::string error;
   ASSERT_TRUE(SaveWav(*SynthBloop(), dir / "bloop.wav", error)) << error;
   auto r = LoadWav(dir / "bloop.wav");
-  ASSERT_TRUE(r) << r.error;
-  EXPECT_EQ(r.clip->samples, SynthBloop()->samples);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r.value()->samples, SynthBloop()->samples);
 
   auto missing = LoadWav(dir / "missing.wav");
   EXPECT_FALSE(missing);
-  EXPECT_NE(missing.error.find("missing.wav: cannot open the file"), std::string::npos) << missing.error;
+  EXPECT_NE(missing.error().find("missing.wav: cannot open the file"), std::string::npos) << missing.error();
   std::filesystem::remove_all(dir);
 }
 

@@ -11,10 +11,9 @@ struct InputTest : ::testing::Test {
   World world{test::Headless()};
   InputSystem& input = world.GetSystem<InputSystem>();
   void Script(const char* text) {
-    std::string err;
-    auto s = ScriptedInput::Parse(text, "test.script", err);
-    ASSERT_TRUE(s) << err;
-    input.SetScript(std::move(s));
+    auto s = ScriptedInput::Parse(text, "test.script");
+    ASSERT_TRUE(s) << s.error();
+    input.SetScript(std::move(*s));
   }
 };
 
@@ -81,11 +80,10 @@ TEST_F(InputTest, TimeStampedEventsAndRecorderRoundTrip) {
   e.touchId = 2;
   e.position = {10.5f, 20};
   std::string line = InputRecorder::Format(e, 17);
-  std::string err;
-  auto back = ScriptedInput::Parse(line, "rec", err);
-  ASSERT_TRUE(back) << err;
-  EXPECT_EQ(back->entries()[0].frame, 17);
-  EXPECT_EQ(back->entries()[0].event.position, Vec2(10.5f, 20));
+  auto back = ScriptedInput::Parse(line, "rec");
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ((*back)->entries()[0].frame, 17);
+  EXPECT_EQ((*back)->entries()[0].event.position, Vec2(10.5f, 20));
 }
 
 TEST(InputScript, MalformedLinesAreRejectedWithLineAndReason) {
@@ -103,21 +101,22 @@ TEST(InputScript, MalformedLinesAreRejectedWithLineAndReason) {
       {"-1s key down a", "s:1: expected a time stamp like \"1.25s\", got \"-1s\""},
   };
   for (const auto& c : cases) {
-    std::string err;
-    EXPECT_EQ(ScriptedInput::Parse(c.text, "s", err), nullptr) << c.text;
-    EXPECT_EQ(err, c.error);
+    auto s = ScriptedInput::Parse(c.text, "s");
+    EXPECT_FALSE(s) << c.text;
+    EXPECT_EQ(s.error(), c.error);
   }
 }
 
 TEST(InputSettingsFile, ErrorsNameThePath) {
-  std::string err;
-  EXPECT_FALSE(InputSettings::Parse(R"({"axes": {"Horizontal": {"gamepad": "stick"}}})", "input.json", err));
-  EXPECT_EQ(err, "input.json: $.axes.Horizontal.gamepad: expected one of leftx, lefty, rightx, righty, lefttrigger, "
-                 "righttrigger");
-  EXPECT_FALSE(InputSettings::Parse(R"({"buttons": {"Confirm": ["space", "warp"]}})", "input.json", err));
-  EXPECT_NE(err.find("$.buttons.Confirm[1]"), std::string::npos);
-  auto shipped = InputSettings::Load(std::string(SM_SOURCE_DIR) + "/content/input.json", err);
-  ASSERT_TRUE(shipped) << err;
+  auto gamepad = InputSettings::Parse(R"({"axes": {"Horizontal": {"gamepad": "stick"}}})", "input.json");
+  EXPECT_FALSE(gamepad);
+  EXPECT_EQ(gamepad.error(), "input.json: $.axes.Horizontal.gamepad: expected one of leftx, lefty, rightx, righty, "
+                             "lefttrigger, righttrigger");
+  auto key = InputSettings::Parse(R"({"buttons": {"Confirm": ["space", "warp"]}})", "input.json");
+  EXPECT_FALSE(key);
+  EXPECT_NE(key.error().find("$.buttons.Confirm[1]"), std::string::npos);
+  auto shipped = InputSettings::Load(std::string(SM_SOURCE_DIR) + "/content/input.json");
+  ASSERT_TRUE(shipped) << shipped.error();
   EXPECT_EQ(shipped->buttons[0].name, "Confirm");
 }
 

@@ -18,9 +18,8 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, ContentFileLoadsAndDrivesLayerMasks) {
   const char* env = std::getenv("SM_SOURCE_DIR");
   const std::filesystem::path root = env ? env : SM_SOURCE_DIR;
-  std::string error;
-  auto s = PhysicsSettings::Load(root / "content/physics.json", error);
-  ASSERT_TRUE(s) << error;
+  auto s = PhysicsSettings::Load(root / "content/physics.json");
+  ASSERT_TRUE(s) << s.error();
   PhysicsSettings::SetProject(*s);
 
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
@@ -50,12 +49,11 @@ TEST_F(SettingsTest, DefaultsNameLayerZeroAndCollideEverything) {
 }
 
 TEST_F(SettingsTest, OptionalEntriesAndSelfPairs) {
-  std::string error;
   auto s = PhysicsSettings::Parse(
       R"({"layers": {"Ghost": 3}, "collisionMatrix": [["Ghost", "Ghost"]], "gravity": [0, -2, 1],
           "solverIterations": 4})",
-      "t.json", error);
-  ASSERT_TRUE(s) << error;
+      "t.json");
+  ASSERT_TRUE(s) << s.error();
   EXPECT_EQ(s->layerNames[0], "Default");  // layer 0 keeps its name when the file does not give it
   EXPECT_FALSE(s->Collide(3, 3));
   EXPECT_TRUE(s->Collide(3, 0));
@@ -86,13 +84,13 @@ TEST_F(SettingsTest, BadFilesNameTheFileAndThePath) {
       {R"({"solverIterations": 0})", "$.solverIterations: expected a whole number 1..100"},
   };
   for (const BadCase& c : cases) {
-    std::string error;
-    EXPECT_FALSE(PhysicsSettings::Parse(c.json, "p.json", error)) << c.json;
-    EXPECT_NE(error.find(c.expected), std::string::npos) << c.json << " gave: " << error;
+    auto s = PhysicsSettings::Parse(c.json, "p.json");
+    EXPECT_FALSE(s) << c.json;
+    EXPECT_NE(s.error().find(c.expected), std::string::npos) << c.json << " gave: " << s.error();
   }
-  std::string error;
-  EXPECT_FALSE(PhysicsSettings::Load("/nonexistent/physics.json", error));
-  EXPECT_NE(error.find("/nonexistent/physics.json: cannot be read"), std::string::npos);
+  auto missing = PhysicsSettings::Load("/nonexistent/physics.json");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("/nonexistent/physics.json: cannot be read"), std::string::npos);
 }
 
 }  // namespace

@@ -96,14 +96,13 @@ TEST_F(MaterialTest, MissingPropertiesReadAsNeutralValues) {
 }
 
 TEST_F(MaterialTest, LibraryFileLoadsAndNamesEveryError) {
-  std::string err;
-  ASSERT_TRUE(lib.LoadJson(R"({"materials": [
+  Result<void> good = lib.LoadJson(R"({"materials": [
       {"name": "Glass", "shader": "Glass", "renderQueue": 10,
        "colors": {"_BaseColor": "#B3E5FC40", "_EmissionColor": [0.1, 0.2, 0.3]},
        "floats": {"_Smoothness": 0.9},
        "textures": {"_BaseMap": {"scale": [2, 3], "offset": [0.25, 0]}}}]})",
-                           "materials.json", err))
-      << err;
+                                   "materials.json");
+  ASSERT_TRUE(good) << good.error();
   auto glass = lib.Find("Glass");
   ASSERT_TRUE(glass);
   EXPECT_EQ(glass->shader, "Glass");
@@ -132,18 +131,19 @@ TEST_F(MaterialTest, LibraryFileLoadsAndNamesEveryError) {
   };
   size_t before = lib.size();
   for (const Bad& b : bad) {
-    err.clear();
-    EXPECT_FALSE(lib.LoadJson(b.json, "materials.json", err)) << b.json;
-    EXPECT_NE(err.find(b.message), std::string::npos) << err;
+    Result<void> r = lib.LoadJson(b.json, "materials.json");
+    EXPECT_FALSE(r) << b.json;
+    EXPECT_NE(r.error().find(b.message), std::string::npos) << r.error();
   }
   EXPECT_EQ(lib.size(), before);  // a failed file adds nothing
-  EXPECT_FALSE(lib.LoadFile("/nonexistent/materials.json", err));
-  EXPECT_NE(err.find("cannot be read"), std::string::npos);
+  Result<void> missing = lib.LoadFile("/nonexistent/materials.json");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("cannot be read"), std::string::npos);
 }
 
 TEST_F(MaterialTest, TheContentLibraryHoldsEveryBallSize) {
-  std::string err;
-  ASSERT_TRUE(lib.LoadFile(std::filesystem::path(SM_SOURCE_DIR) / "content" / "materials.json", err)) << err;
+  Result<void> shipped = lib.LoadFile(std::filesystem::path(SM_SOURCE_DIR) / "content" / "materials.json");
+  ASSERT_TRUE(shipped) << shipped.error();
   const char* look[] = {"#4FC3F7", "#66BB6A", "#FFCA28", "#FF7043", "#EC407A", "#AB47BC",
                         "#7986CB", "#26A69A", "#EF5350", "#FFA726", "#FFD700", "#37474F"};
   for (int step = 1; step <= 12; ++step) {
