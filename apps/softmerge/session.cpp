@@ -191,9 +191,9 @@ void Session::PrintSummary(std::FILE* out, int rc) {
   std::fprintf(out, "softmerge: %d level%s won in %lld frames (%.2f game s); seed %llu; digest %016llx\n",
                report_->wins(), report_->wins() == 1 ? "" : "s", static_cast<long long>(frames_), w.clock().time,
                static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(report_->SceneDigest()));
-  std::string where = w.settings().path().empty() ? std::string("memory") : w.settings().path().string();
+  std::string where = w.storedSettings().path().empty() ? std::string("memory") : w.storedSettings().path().string();
   std::fprintf(out, "softmerge: progress stored in %s (LevelProgress %d)\n", where.c_str(),
-               w.settings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT));
+               w.storedSettings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT));
   if (options_.fpsReport) {
     double game = w.clock().time;
     std::fprintf(out,

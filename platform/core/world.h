@@ -119,7 +119,8 @@ class World {
   void SetBuildList(std::vector<SceneDef> list) { settings_.buildList = std::move(list); }
 
   // ---- services -------------------------------------------------------------------------------------------------
-  [[nodiscard]] StoredSettings& settings() { return *stored_; }
+  /// The stored preferences (settings.db in the data dir, or in memory): the player's progress and options.
+  [[nodiscard]] StoredSettings& storedSettings() { return *stored_; }
   [[nodiscard]] const std::filesystem::path& dataDir() const { return dataDir_; }
 
   /// The world's system of type T, created (with `order`) on first use.

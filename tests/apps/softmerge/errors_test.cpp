@@ -32,6 +32,8 @@ TEST(Errors, BadOptionsAndFilesExitWithStatus2AndNameTheProblem) {
       {{"--seconds", "inf"}, "--seconds"},
       {{"--seed", "x"}, "--seed"},
       {{"--width", "20"}, "--width"},
+      {{"--size", "20x1920"}, "--size"},
+      {{"--size", "1080"}, "--size"},
       {{"--levels", "0"}, "--levels"},
       {{"--screenshot", dir / "a.png"}, "--frames"},
       {{"--autoplay", "--input-script", dir / "bad.txt"}, "--input-script"},

@@ -116,20 +116,20 @@ TEST_F(ShippedContent, BootOpensLevelOneWhoseHudPlaysThroughToTheNextLevel) {
   Click("SafeArea/WinPanel/Card/RetryButton");
   world->Step(DT);
   EXPECT_EQ(world->activeSceneName(), "level1");
-  EXPECT_EQ(world->settings().GetInt(LevelLoader::LEVEL_PREF, 1), 1);
+  EXPECT_EQ(world->storedSettings().GetInt(LevelLoader::LEVEL_PREF, 1), 1);
   world->Step(DT);
   TweenExt::Dispatch(nullptr, GameEvent::LevelComplete);
   Seconds(*world, 1.8f);
   Click("SafeArea/WinPanel/Card/NextButton");
   world->Step(DT);
   EXPECT_EQ(world->activeSceneName(), "level2");
-  EXPECT_EQ(world->settings().GetInt(LevelLoader::LEVEL_PREF, 1), 2);
+  EXPECT_EQ(world->storedSettings().GetInt(LevelLoader::LEVEL_PREF, 1), 2);
   EXPECT_EQ(log.Count("skipped"), 0) << "every bound call found its method";
 }
 
 TEST_F(ShippedContent, TheTemplateGameAdvancesThroughItsOwnButtons) {
   UseBuildList("build_templates.json");
-  world->settings().SetInt(LevelLoader::LEVEL_PREF, world->SceneIndexOf("level_manager_demo"));
+  world->storedSettings().SetInt(LevelLoader::LEVEL_PREF, world->SceneIndexOf("level_manager_demo"));
   ASSERT_TRUE(world->LoadSceneNow(0));
   Seconds(*world, 0.1f);
   ASSERT_EQ(world->activeSceneName(), "level_manager_demo");
@@ -156,8 +156,8 @@ TEST_F(ShippedContent, TheTemplateGameAdvancesThroughItsOwnButtons) {
   Click("SafeArea/WinPanel/Card/RetryButton");
   Seconds(*world, 0.05f);
   EXPECT_EQ(level(), "TEMPLATE LEVEL C") << "retry replays the same template";
-  EXPECT_EQ(world->settings().GetInt(LevelManager::SAVE_INDEX_PREF, 0), 2);
-  EXPECT_EQ(world->settings().GetInt(LevelLoader::LEVEL_PREF, 0), world->SceneIndexOf("level_manager_demo"))
+  EXPECT_EQ(world->storedSettings().GetInt(LevelManager::SAVE_INDEX_PREF, 0), 2);
+  EXPECT_EQ(world->storedSettings().GetInt(LevelLoader::LEVEL_PREF, 0), world->SceneIndexOf("level_manager_demo"))
       << "the template game's buttons never touch the scene progress";
 }
 

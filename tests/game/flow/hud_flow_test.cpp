@@ -212,7 +212,7 @@ TEST(UIController, ButtonsGoToTheLoaderOrOnlyToTheBoundEvents) {
     EXPECT_EQ(next, 1);
     EXPECT_EQ(reset, 2);
     EXPECT_TRUE(open) << "no scene was loaded";
-    EXPECT_FALSE(h.world.settings().HasKey(LevelLoader::LEVEL_PREF));
+    EXPECT_FALSE(h.world.storedSettings().HasKey(LevelLoader::LEVEL_PREF));
   }
 }
 
@@ -248,8 +248,8 @@ TEST(UIController, BoundToLevelManagerTheNextButtonAdvancesTheTemplate) {
   h.world.FindObjectOfType<UIController>()->ResetLevel();
   Seconds(h.world, 0.05f);
   EXPECT_EQ(level(), 1);
-  EXPECT_EQ(h.world.settings().GetInt(LevelManager::SAVE_INDEX_PREF, 0), 1);
-  EXPECT_FALSE(h.world.settings().HasKey(LevelLoader::LEVEL_PREF));
+  EXPECT_EQ(h.world.storedSettings().GetInt(LevelManager::SAVE_INDEX_PREF, 0), 1);
+  EXPECT_FALSE(h.world.storedSettings().HasKey(LevelLoader::LEVEL_PREF));
 }
 
 TEST(Flow, AWonLevelSurvivesARestart) {
@@ -285,7 +285,7 @@ TEST(Flow, AWonLevelSurvivesARestart) {
 TEST(LevelNumberText, ShowsTheProgressNotTheScene) {
   {
     HudWorld h({test::BootScene(), HudScene(1), HudScene(2)});
-    h.world.settings().SetInt(LevelLoader::LEVEL_PREF, 7);
+    h.world.storedSettings().SetInt(LevelLoader::LEVEL_PREF, 7);
     ASSERT_TRUE(h.world.LoadSceneNow(0));
     Seconds(h.world, 0.1f);
     TweenExt::Dispatch(nullptr, GameEvent::LevelStart);

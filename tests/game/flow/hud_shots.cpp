@@ -41,7 +41,7 @@ int Render(const sm::DriverSettings& base, const sm::GameStart& start, const Sho
   sm::World world(std::move(ws));
   start.ApplyTo(world);
   if (demo)
-    world.settings().SetInt(sm::LevelLoader::LEVEL_PREF, world.SceneIndexOf("level_manager_demo"));
+    world.storedSettings().SetInt(sm::LevelLoader::LEVEL_PREF, world.SceneIndexOf("level_manager_demo"));
   if (!world.LoadSceneNow(0)) return 2;
 
   sm::DriverSettings ds = base;

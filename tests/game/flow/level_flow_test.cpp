@@ -23,7 +23,7 @@ void Boot(World& w) {
   Frame(w);
 }
 
-int Stored(World& w, const char* key, int def) { return w.settings().GetInt(key, def); }
+int Stored(World& w, const char* key, int def) { return w.storedSettings().GetInt(key, def); }
 
 TEST(LevelLoader, FirstRunLoadsSceneOneAndTheBootObjectsStay) {
   World world(test::Headless(test::SceneGame(3)));
@@ -31,7 +31,7 @@ TEST(LevelLoader, FirstRunLoadsSceneOneAndTheBootObjectsStay) {
   EXPECT_EQ(world.activeSceneIndex(), 1);
   EXPECT_EQ(LoadedMark(world), 1);
   EXPECT_EQ(Time::targetFrameRate(), 60);
-  EXPECT_FALSE(world.settings().HasKey(LevelLoader::LEVEL_PREF)) << "reading the default stores nothing";
+  EXPECT_FALSE(world.storedSettings().HasKey(LevelLoader::LEVEL_PREF)) << "reading the default stores nothing";
   ASSERT_TRUE(GameLauncher::isLoaded());
   ASSERT_TRUE(LevelLoader::instance);
   EXPECT_EQ(LevelLoader::levelCount(), 3);
@@ -53,7 +53,7 @@ TEST(LevelLoader, FirstRunLoadsSceneOneAndTheBootObjectsStay) {
 
 TEST(LevelLoader, AfterTheLastLevelEachCycleVisitsEveryScene) {
   World world(test::Headless(test::SceneGame(5)));
-  world.settings().SetInt(LevelLoader::LEVEL_PREF, 5);
+  world.storedSettings().SetInt(LevelLoader::LEVEL_PREF, 5);
   Boot(world);
   EXPECT_EQ(LoadedMark(world), 5);
   for (int cycle = 0; cycle < 3; ++cycle) {
@@ -71,7 +71,7 @@ TEST(LevelLoader, AfterTheLastLevelEachCycleVisitsEveryScene) {
 
 TEST(LevelLoader, DrawsAreComparedWithTheStoredProgressNotTheOpenScene) {
   World world(test::Headless(test::SceneGame(3)));
-  world.settings().SetInt(LevelLoader::LEVEL_PREF, 10);
+  world.storedSettings().SetInt(LevelLoader::LEVEL_PREF, 10);
   Boot(world);
   // In the random phase the open scene may come again (across a cycle boundary): only the stored value is excluded,
   // and it lies outside 1..3.
@@ -85,7 +85,7 @@ TEST(LevelLoader, DrawsAreComparedWithTheStoredProgressNotTheOpenScene) {
   EXPECT_GT(repeats, 0);
 
   // Called directly while the stored value is a level number, the draw skips exactly that number.
-  world.settings().SetInt(LevelLoader::LEVEL_PREF, 2);
+  world.storedSettings().SetInt(LevelLoader::LEVEL_PREF, 2);
   std::set<int> seen;
   for (int i = 0; i < 60; ++i) {
     LevelLoader::instance->LoadRandomLevel();
@@ -107,7 +107,7 @@ TEST(LevelLoader, WithOneLevelSceneTheRandomPhaseAlwaysLoadsIt) {
   }
   EXPECT_EQ(Stored(world, LevelLoader::LEVEL_PREF, 0), 5);
   // The only level equals the stored progress here: the draw is taken rather than redrawn for ever.
-  world.settings().SetInt(LevelLoader::LEVEL_PREF, 1);
+  world.storedSettings().SetInt(LevelLoader::LEVEL_PREF, 1);
   LevelLoader::instance->LoadRandomLevel();
   Frame(world);
   EXPECT_EQ(LoadedMark(world), 1);
@@ -122,7 +122,7 @@ TEST(LevelLoader, WithoutABootTheNextLevelActionOnlyReloads) {
   Frame(world);
   EXPECT_FALSE(open);
   EXPECT_EQ(LoadedMark(world), 2);
-  EXPECT_FALSE(world.settings().HasKey(LevelLoader::LEVEL_PREF));
+  EXPECT_FALSE(world.storedSettings().HasKey(LevelLoader::LEVEL_PREF));
 }
 
 // ---- LevelManager ---------------------------------------------------------------------------------------------
@@ -159,7 +159,7 @@ struct TemplateGame {
     Transform* clone = m ? m->transform()->Find(LevelManager::CLONE_NAME) : nullptr;
     return clone ? clone->gameObject()->GetComponent<LevelMark>()->id : -1;
   }
-  int SaveIndex() { return world.settings().GetInt(LevelManager::SAVE_INDEX_PREF, 0); }
+  int SaveIndex() { return world.storedSettings().GetInt(LevelManager::SAVE_INDEX_PREF, 0); }
   void Next() {
     manager()->LoadNewLevel();
     Frame(world);
@@ -215,12 +215,12 @@ TEST(LevelManager, ATestSceneClonesNothingAndDoesNotAdvance) {
   g.Next();
   EXPECT_FALSE(before) << "the scene was reloaded";
   EXPECT_EQ(g.Level(), -1);
-  EXPECT_FALSE(g.world.settings().HasKey(LevelManager::SAVE_INDEX_PREF));
+  EXPECT_FALSE(g.world.storedSettings().HasKey(LevelManager::SAVE_INDEX_PREF));
 
   // Load() skips the test-scene check; indices outside the list (a damaged stored value) clone nothing.
   g.manager()->Load();
   EXPECT_EQ(g.Level(), 0);
-  g.world.settings().SetInt(LevelManager::SAVE_INDEX_PREF, -2);
+  g.world.storedSettings().SetInt(LevelManager::SAVE_INDEX_PREF, -2);
   LevelManager* m = g.manager();
   m->transform()->Find(LevelManager::CLONE_NAME)->gameObject()->name = "old";
   m->Load();
@@ -231,7 +231,7 @@ TEST(LevelManager, ATestSceneClonesNothingAndDoesNotAdvance) {
 TEST(Flow, RetryNeverChangesStoredProgress) {
   {
     World world(test::Headless(test::SceneGame(3)));
-    world.settings().SetInt(LevelLoader::LEVEL_PREF, 2);
+    world.storedSettings().SetInt(LevelLoader::LEVEL_PREF, 2);
     Boot(world);
     Ref<Object> open = world.Find("Level 2");
     LevelLoader::ReloadLevel();

@@ -143,7 +143,7 @@ TEST_F(LevelFlow, TheFirstLevelIsPlayedThroughToTheNextOne) {
   Touch(InputEventType::PointerUp, next);
   Frames(3);
   EXPECT_EQ(world->activeSceneName(), "level_02");
-  EXPECT_EQ(world->settings().GetInt(LevelLoader::LEVEL_PREF, 1), 2);
+  EXPECT_EQ(world->storedSettings().GetInt(LevelLoader::LEVEL_PREF, 1), 2);
   EXPECT_TRUE(Showing("StartPanel")) << "the next level opens on its start panel";
   ASSERT_NE(UnlockGoal::instance.get(), nullptr);
   EXPECT_EQ(UnlockGoal::instance->targetGoal, 4);
