@@ -123,16 +123,22 @@ class World {
   [[nodiscard]] StoredSettings& storedSettings() { return *stored_; }
   [[nodiscard]] const std::filesystem::path& dataDir() const { return dataDir_; }
 
-  /// The world's system of type T, created (with `order`) on first use.
+  /// The world's system of type T, created as T(world) on first use.
   template <class T>
   T& GetSystem() {
+    if (T* s = FindSystem<T>()) return *s;
+    return CreateSystem<T>();
+  }
+  /// Creates the world's system of type T as T(world, args...): how a system gets its settings at construction.
+  /// A system that exists already is returned as it is (the arguments go unused; FindSystem tells beforehand).
+  template <class T, class... Args>
+  T& CreateSystem(Args&&... args) {
     size_t id = SystemTypeId::Of<T>();
     if (id >= systemTable_.size()) systemTable_.resize(id + 1, nullptr);
-    if (!systemTable_[id]) {
-      auto s = std::make_unique<T>(*this);
-      systemTable_[id] = s.get();
-      AddSystem(std::move(s));
-    }
+    if (systemTable_[id]) return *static_cast<T*>(systemTable_[id]);
+    auto s = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    systemTable_[id] = s.get();
+    AddSystem(std::move(s));
     return *static_cast<T*>(systemTable_[id]);
   }
   /// The system if it exists, else nullptr.

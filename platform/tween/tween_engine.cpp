@@ -1,4 +1,5 @@
 #include "platform/tween/tween_engine.h"
+#include "platform/tween/tween_engine_internal.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,8 +34,10 @@ bool IsDeltaRotation(TweenKind k) { return k == TweenKind::RotateAround || k == 
 
 // ---- lifetime -------------------------------------------------------------------------------------------------
 
-TweenEngine::TweenEngine(World& w)
-    : capacity_(ValidCapacity(pendingSettings_)),
+TweenEngine::TweenEngine(World& w) : TweenEngine(w, TweenSettings{}) {}
+
+TweenEngine::TweenEngine(World& w, const TweenSettings& settings)
+    : capacity_(ValidCapacity(&settings)),
       slotBits_(SlotBitsFor(capacity_)),
       slotMask_((1u << slotBits_) - 1),
       genMask_((1u << (31 - slotBits_)) - 1),
@@ -72,10 +75,11 @@ TweenEngine& TweenEngine::Create(World& w, const TweenSettings& settings) {
                               settings.tweenSlots, " are ignored"));
     return *e;
   }
-  pendingSettings_ = &settings;
-  TweenEngine& e = w.GetSystem<TweenEngine>();
-  pendingSettings_ = nullptr;
-  return e;
+  return w.CreateSystem<TweenEngine>(settings);
+}
+
+TweenDescr TweenEngine::Started(uint32_t slot) const {
+  return slot == NO_SLOT ? TweenDescr() : TweenDescr(int(hot_[slot].id));
 }
 
 Object* TweenEngine::HiddenOwner() {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/content/content.h"
+#include "platform/content/library.h"
 #include "platform/core/log.h"
 #include "tests/platform/content/test_types.h"
 
