@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/content/content.h"
+#include "platform/content/library.h"
 #include "platform/core/log.h"
 #include "tests/platform/content/test_types.h"
 
