@@ -50,6 +50,10 @@ class World {
   // ---- frame ---------------------------------------------------------------------------------------------------
   /// Runs one frame of `unscaledDt` real seconds (the headless driver passes its fixed frame time).
   void Step(float unscaledDt);
+  /// Checks the world between frames: the handle table, the object list and hierarchy, the hook lists and every
+  /// system's own structures (WorldSystem::Validate). The first broken invariant found, or empty when all hold.
+  /// Builds with SM_VALIDATE_FRAMES (the sanitizer build) run it after every frame and stop on a failure.
+  [[nodiscard]] std::string Validate() const;
   [[nodiscard]] Clock& clock() { return clock_; }
   [[nodiscard]] const Clock& clock() const { return clock_; }
 

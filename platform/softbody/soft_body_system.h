@@ -25,6 +25,8 @@ class SoftBodySystem final : public WorldSystem {
   [[nodiscard]] const std::vector<SoftBodySolverComponent*>& solvers() const { return solvers_; }
 
   void SoftStep(float dt) override;
+  /// Each registered solver live and its slot map sound (SoftBodySolver::ValidateSlots).
+  [[nodiscard]] std::string Validate() const override;
 
  private:
   std::vector<SoftBodySolverComponent*> solvers_;

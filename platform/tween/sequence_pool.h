@@ -3,6 +3,7 @@
 /// through `previous`; the tween layer's TweenSequence builds it. The pool only hands nodes out and takes them back:
 /// a node is free when it holds no tween (or its tween is no longer active) and its `toggle` is clear.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/tween/tween_descr.h"
@@ -46,6 +47,9 @@ class SequencePool {
   /// The node whose id is exactly `id`, or nullptr.
   [[nodiscard]] SequenceNode* Find(uint32_t id);
   [[nodiscard]] uint32_t globalCounter() const { return counter_; }
+  /// Checks the pool: every node at its id, its id layout and chain links inside the pool and without a cycle, the
+  /// counter in range. The first broken invariant found, or empty.
+  [[nodiscard]] std::string Validate() const;
 
  private:
   std::vector<SequenceNode> nodes_;  // never resized: nodes keep their addresses

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween_hooks.h"
@@ -409,6 +410,8 @@ void TweenEngine::UpdateNow(uint32_t s) {
 // ---- the update -----------------------------------------------------------------------------------------------
 
 void TweenEngine::Tweens() {
+  // The update walks active_ by index and compacts it in place: a nested update would compact it under the walk.
+  SM_ASSERT(!updating_, "the tween update was entered from inside itself");
   const Clock& k = world->clock();
   lastUpdateFrame_ = k.frameCount;
   const float dts[3] = {k.deltaTime, k.unscaledDeltaTime, manualStep_};
@@ -727,6 +730,44 @@ bool TweenEngine::ApplyFollow(uint32_t s, Transform& tf, float dt, Vec3& value) 
     }
   }
   return true;
+}
+
+// ---- validation -----------------------------------------------------------------------------------------------
+
+std::string TweenEngine::Validate() const {
+  if (updating_) return "tween: validated during the update";
+  if (hot_.size() != capacity_ || cold_.size() != capacity_ || owner_.size() != capacity_ ||
+      update_.size() != capacity_)
+    return "tween: the slot arrays differ from the capacity";
+  // 0 live, 1 free, 2 waiting for release (freed while one of its callbacks ran).
+  std::vector<uint8_t> state(capacity_, 0);
+  for (uint32_t s : free_) {
+    if (s >= capacity_) return "tween: the free list names slot " + std::to_string(s) + " beyond the capacity";
+    if (state[s]) return "tween: slot " + std::to_string(s) + " is on the free list twice";
+    state[s] = 1;
+  }
+  int live = 0;
+  for (uint32_t s = 0; s < capacity_; ++s) {
+    const Hot& h = hot_[s];
+    const std::string at = "tween: slot " + std::to_string(s);
+    if ((h.id & slotMask_) != s) return at + " carries the id of slot " + std::to_string(h.id & slotMask_);
+    const bool freed = h.kind == TweenKind::None;
+    if (state[s] == 1 && !freed) return at + " is on the free list but runs a tween";
+    if (state[s] == 1 && (h.flags & F_FREE_PENDING)) return at + " is free and still waits for release";
+    if (freed && state[s] == 0) {
+      if (!(h.flags & F_FREE_PENDING)) return at + " is neither running, free nor waiting for release";
+      state[s] = 2;
+    }
+    if (!freed) ++live;
+  }
+  if (live != live_) return "tween: " + std::to_string(live) + " slots run tweens, counted " + std::to_string(live_);
+  std::vector<uint8_t> listed(capacity_, 0);
+  for (const Entry& e : active_)
+    if (e.slot < capacity_ && hot_[e.slot].id == e.id) listed[e.slot] = 1;
+  for (uint32_t s = 0; s < capacity_; ++s)
+    if (hot_[s].kind != TweenKind::None && !listed[s])
+      return "tween: slot " + std::to_string(s) + " runs a tween missing from the active list";
+  return pool_.Validate();
 }
 
 }  // namespace sm

@@ -91,6 +91,9 @@ class TweenEngine final : public WorldSystem {
   static TweenEngine& Create(World& world, const TweenSettings& settings);
 
   void Tweens() override;
+  /// Checks the slots between frames: each one live, free or waiting for release exactly once, the live count,
+  /// every live tween on the active list, and the sequence pool.
+  [[nodiscard]] std::string Validate() const override;
 
   // ---- starting (each returns the empty descriptor when no slot is free or the target is missing) -----------
   /// Value tweens: the update callback receives the value; `owner` nullptr means the hidden owner.
