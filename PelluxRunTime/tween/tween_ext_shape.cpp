@@ -45,7 +45,7 @@ TweenDescr TweenExtShape::TweenAlpha(ShapeRenderer* shapeRenderer, float to) {
 
 TweenDescr TweenExtShape::TweenAlpha(ShapeRenderer* shapeRenderer, Vec2 range) {
   if (!shapeRenderer) return {};
-  return TweenExt::Tween(shapeRenderer, range.x, range.y)
+  return TweenExt::Tween(shapeRenderer, range)
       .SetOnUpdate([ref = Ref<ShapeRenderer>(shapeRenderer)](float a) {
         if (ShapeRenderer* s = ref.get()) s->SetAlpha(a);
       });
@@ -89,7 +89,7 @@ TweenDescr TweenExtShape::TweenAngleStart(DiscShape* disc, float to) {
               : TweenDescr();
 }
 TweenDescr TweenExtShape::TweenAngleStart(DiscShape* disc, Vec2 range) {
-  return AngleTween<&DiscShape::angRadiansStart>(disc, range.x, range.y);
+  return AngleTween<&DiscShape::angRadiansStart>(disc, range.x, range.y).SetFirstStepShowsStart();
 }
 TweenDescr TweenExtShape::TweenAngleStart(DiscShape* disc, float from, float to) {
   return AngleTween<&DiscShape::angRadiansStart>(disc, from, to);
@@ -99,7 +99,7 @@ TweenDescr TweenExtShape::TweenAngleEnd(DiscShape* disc, float to) {
               : TweenDescr();
 }
 TweenDescr TweenExtShape::TweenAngleEnd(DiscShape* disc, Vec2 range) {
-  return AngleTween<&DiscShape::angRadiansEnd>(disc, range.x, range.y);
+  return AngleTween<&DiscShape::angRadiansEnd>(disc, range.x, range.y).SetFirstStepShowsStart();
 }
 TweenDescr TweenExtShape::TweenAngleEnd(DiscShape* disc, float from, float to) {
   return AngleTween<&DiscShape::angRadiansEnd>(disc, from, to);

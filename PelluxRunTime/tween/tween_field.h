@@ -32,10 +32,10 @@ TweenDescr FloatTo(C* c, float to) {
   return c ? FloatTween<C, Field>(c, c->*Field, to) : TweenDescr();
 }
 
-/// From range.x to range.y; the field is not read (it jumps to range.x at the first step).
+/// From range.x to range.y; the field is not read, so the first step shows range.x.
 template <class C, float C::*Field>
 TweenDescr FloatRange(C* c, Vec2 range) {
-  return FloatTween<C, Field>(c, range.x, range.y);
+  return FloatTween<C, Field>(c, range.x, range.y).SetFirstStepShowsStart();
 }
 
 /// From `from` to `to`, written into `c->*Field`.

@@ -7,6 +7,9 @@
 #include "apps/softmerge/check_content.h"
 #include "apps/softmerge/options.h"
 #include "apps/softmerge/session.h"
+#include "platform/content/content.h"
+
+namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
   auto start = softmerge::Session::Clock::now();
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
                                 : !options->content.empty() ? std::filesystem::path(options->content)
                                                             : softmerge::DefaultContentDir();
     return softmerge::RunCheckContent(dir, std::cout);
+  }
+  if (options->showcase == "list") {
+    fs::path dir = options->content.empty() ? softmerge::DefaultContentDir() : fs::path(options->content);
+    for (const std::string& name : sm::content::ListShowcases(dir)) std::printf("%s\n", name.c_str());
+    return softmerge::EXIT_OK;
   }
   int code = 0;
   auto session = softmerge::Session::Create(*options, start, code, error);

@@ -1,5 +1,6 @@
 #include "apps/softmerge/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,8 @@ const char* UsageText() {
          "                         screen, 540x960 for a window; --width W --height H is the same)\n"
          "  --check-content [DIR]  validate every content file (default: the shipped content) and exit\n"
          "  --fps-report           print frame timing at exit\n"
+         "  --showcase NAME        open the showcase scene content/showcase/NAME.json instead of the game\n"
+         "                         (window, or --headless with --frames); --showcase list lists them\n"
          "exit status: 0 success, 1 runtime failure, 2 bad options, files or content\n";
 }
 
@@ -125,6 +128,19 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                             : a == "--build-list"   ? o.buildList
                                                     : o.screenshot;
       target = v;
+    } else if (a == "--showcase") {
+      const char* v = value("a showcase name (or list)");
+      if (!v) return std::nullopt;
+      // The name becomes part of a path: letters, digits, '_' and '-' only, so it cannot leave the showcase folder.
+      std::string_view n = v;
+      bool plain = !n.empty() && n.size() <= 64 && std::all_of(n.begin(), n.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+      });
+      if (!plain) {
+        error = "--showcase: expected a name of letters, digits, '_' or '-' (see --showcase list)";
+        return std::nullopt;
+      }
+      o.showcase = v;
     } else if (a == "--check-content") {
       o.checkContent = true;
       if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.contentDir = argv[++i];
@@ -135,6 +151,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
   }
   if (!o.screenshot.empty() && !o.frames) {
     error = "--screenshot needs --frames N (the frame to capture)";
+    return std::nullopt;
+  }
+  if (!o.showcase.empty() && o.autoplay) {
+    error = "--autoplay plays the game's levels; a showcase is played by hand or by --input-script";
     return std::nullopt;
   }
   if (!o.inputScript.empty() && o.autoplay) {

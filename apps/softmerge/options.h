@@ -25,6 +25,7 @@ struct Options {
   bool checkContent = false;
   std::string contentDir;           // --check-content's folder; empty: --content, else the shipped one
   bool fpsReport = false;
+  std::string showcase;             // a scene of content/showcase to open instead of the game; "list" lists them
 };
 
 /// Parses argv; on failure returns nullopt and sets `error` to one line naming the problem.

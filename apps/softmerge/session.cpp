@@ -29,6 +29,17 @@ namespace fs = std::filesystem;
 
 fs::path DefaultContentDir() { return fs::path(SM_CONTENT_DIR); }
 
+sm::Result<std::vector<sm::SceneDef>> ShowcaseBuildList(const fs::path& dir, const std::string& name) {
+  using R = sm::Result<std::vector<sm::SceneDef>>;
+  if (name.empty()) return R::Fail("no showcase");
+  std::vector<std::string> names = sm::content::ListShowcases(dir);
+  if (std::find(names.begin(), names.end(), name) == names.end())
+    return R::Fail("--showcase: no showcase '" + name + "' in " + (dir / "showcase").string() +
+                   " (see --showcase list)");
+  // A showcase is a build list of one scene: it is its own boot scene, and nothing else loads.
+  return R::Ok({sm::content::SceneFromFile(dir, "showcase/" + name + ".json", name)});
+}
+
 Session::~Session() = default;
 
 std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point processStart, int& code,
@@ -64,16 +75,22 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
     for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
     return fail(all);
   }
-  auto buildList = sm::content::LoadBuildList(dir, o.buildList);
-  if (!buildList) return fail(buildList.error());
-  if (buildList.value().size() < 2) return fail((dir / o.buildList).string() + ": no level scene after the boot scene");
-  // Levels that load but cannot be played or won (goal beyond the ball templates, an empty size range, ...) are
-  // content faults too. Each level scene is built once in a scratch world; the boot scene has nothing to check.
-  CheckPlayScenes(dir, buildList.value(), 1, problems, o.buildList);
-  if (!problems.empty()) {
-    std::string all;
-    for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
-    return fail(all);
+  sm::Result<std::vector<sm::SceneDef>> buildList = ShowcaseBuildList(dir, o.showcase);
+  if (o.showcase.empty()) {
+    buildList = sm::content::LoadBuildList(dir, o.buildList);
+    if (!buildList) return fail(buildList.error());
+    if (buildList.value().size() < 2)
+      return fail((dir / o.buildList).string() + ": no level scene after the boot scene");
+    // Levels that load but cannot be played or won (goal beyond the ball templates, an empty size range, ...) are
+    // content faults too. Each level scene is built once in a scratch world; the boot scene has nothing to check.
+    CheckPlayScenes(dir, buildList.value(), 1, problems, o.buildList);
+    if (!problems.empty()) {
+      std::string all;
+      for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
+      return fail(all);
+    }
+  } else if (!buildList) {
+    return fail(buildList.error());
   }
 
   fs::path dataDir = o.dataDir.empty() ? sm::StoredSettings::DefaultDataDir() : fs::path(o.dataDir);

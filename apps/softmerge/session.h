@@ -7,14 +7,18 @@
 /// level scene is built once in a scratch world for the play checks (a fault in either stops the start with exit
 /// status 2 before anything runs); the data dir is made; the input script is read and the recording file opened;
 /// the world is created (data dir, seed, build list) and the boot scene (0) loaded. The boot scene's GameLauncher
-/// then opens the stored level. Without --seed a seed is drawn and printed at the end, so every run can be replayed.
+/// then opens the stored level. With --showcase the build list is that one showcase scene, and the level checks are
+/// skipped (a showcase has no levels). Without --seed a seed is drawn and printed at the end, so every run can be replayed.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/softmerge/options.h"
+#include "platform/core/result.h"
+#include "platform/core/world.h"
 
 namespace sm {
 class InputRecorder;
@@ -33,6 +37,11 @@ inline constexpr int EXIT_BAD_INPUT = 2;
 
 /// The shipped content folder (compiled in), used when --content is not given.
 [[nodiscard]] std::filesystem::path DefaultContentDir();
+
+/// The build list that opens showcase `name` (content/showcase/<name>.json) as its only scene; fails naming the
+/// folder when there is no such showcase.
+[[nodiscard]] sm::Result<std::vector<sm::SceneDef>> ShowcaseBuildList(const std::filesystem::path& dir,
+                                                                            const std::string& name);
 
 class Session {
  public:

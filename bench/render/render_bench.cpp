@@ -130,7 +130,8 @@ void BM_TextLayout(benchmark::State& state) {
   gl::FontAtlas font;
   std::filesystem::path regular, bold;
   gl::FontAtlas::FindFonts(std::filesystem::path(SM_SOURCE_DIR) / "content", regular, bold);
-  if (regular.empty() || !font.Load(regular, bold)) {
+  std::string err;
+  if (regular.empty() || !font.Load(regular, bold, err)) {
     state.SkipWithError("no fonts");
     return;
   }

@@ -15,7 +15,6 @@
 #include "game/play/scene_label.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
-#include "game/play/soft_body_skin.h"
 #include "game/play/target_controller.h"
 #include "game/play/unlock_goal.h"
 #include "platform/audio/audio_types.h"
@@ -25,7 +24,7 @@
 #include "platform/render/render_types.h"
 #include "platform/rig/rig_types.h"
 #include "platform/services/services_types.h"
-#include "platform/softbody/softbody_scene_types.h"
+#include "platform/softbody/softbody_types.h"
 
 namespace sm {
 
@@ -35,7 +34,7 @@ void RegisterPlayTypes() {
   RegisterRuntimeInputTypes();
   RegisterMotionTypes();
   RegisterRuntimeTweenTypes();
-  RegisterSoftbodySceneTypes();
+  RegisterSoftbodyTypes();
   RegisterPhysicsTypes();
   RegisterRenderTypes();
   RegisterRigTypes();
@@ -58,7 +57,6 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<RotationController>();
   TypeRegistry::Register<JoystickInput>();
   TypeRegistry::Register<ObjectCount>();
-  TypeRegistry::Register<SoftBodySkin>();
 }
 
 }  // namespace sm

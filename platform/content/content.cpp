@@ -62,6 +62,9 @@ class BuildLinker final : public Linker {
     auto it = s_.roots.find(&t);
     return it == s_.roots.end() ? nullptr : it->second.get();
   }
+  bool LayerNumber(std::string_view name, int& layer, std::string& error) override {
+    return s_.lib->LayerNumber(name, layer, error);
+  }
 
  private:
   ContentSystem::Shelf& s_;
@@ -241,6 +244,8 @@ std::vector<std::string> CheckContent(const fs::path& dir) {
       for (const auto& e : entries)
         if (auto r = lib.Load(e.file, FileRole::Scene); !r) add(r.error());
     }
+    for (const auto& name : ListShowcases(dir))
+      if (auto r = lib.Load("showcase/" + name + ".json", FileRole::Scene); !r) add(r.error());
     if (!lib.CheckLayers(error)) add(error);
     std::vector<std::string> templates;
     std::error_code ec;
@@ -259,6 +264,16 @@ std::vector<std::string> CheckContent(const fs::path& dir) {
     add(dir.generic_string() + ": the check stopped (" + e.what() + ")");
   }
   return problems;
+}
+
+std::vector<std::string> ListShowcases(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir / "showcase", fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 int RunContentCheck(const fs::path& dir, std::ostream& out) {

@@ -39,10 +39,14 @@ namespace sm::content {
 /// the world had loaded from `dir`. Call before anything is loaded from it.
 void MountContent(World& world, const std::filesystem::path& dir, FileReader reader, Limits limits = {});
 
-/// Checks without building: build.json and every build_<variant>.json beside it, every scene they list with everything those reach, physics.json's layers and
-/// every template file under `dir`/templates. One line per problem ("file: path: what was expected"); empty when all
+/// Checks without building: build.json and every build_<variant>.json beside it, every scene they list with everything
+/// those reach, every showcase scene under `dir`/showcase, physics.json's layers and every template file under
+/// `dir`/templates. One line per problem ("file: path: what was expected"); empty when all
 /// is well. For the game's --check-content.
 [[nodiscard]] std::vector<std::string> CheckContent(const std::filesystem::path& dir);
+
+/// The showcase scenes of `dir`/showcase: the stems of its .json files, sorted (empty when there is no such folder).
+[[nodiscard]] std::vector<std::string> ListShowcases(const std::filesystem::path& dir);
 
 /// CheckContent with its report printed to `out`; returns the process exit code: 0 when all is well, 2 otherwise.
 int RunContentCheck(const std::filesystem::path& dir, std::ostream& out);

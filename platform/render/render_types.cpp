@@ -2,6 +2,7 @@
 
 #include "platform/core/core_types.h"
 #include "platform/input/input_types.h"
+#include "platform/tween/tween_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/lighting.h"
@@ -11,6 +12,7 @@
 #include "platform/render/shapes.h"
 #include "platform/render/soft_mesh_renderer.h"
 #include "platform/render/text.h"
+#include "platform/render/tween_bridge.h"
 #include "platform/render/ui/button.h"
 #include "platform/render/ui/canvas.h"
 #include "platform/render/ui/canvas_group.h"
@@ -24,6 +26,7 @@ namespace sm {
 void RegisterRenderTypes() {
   RegisterCoreTypes();
   RegisterInputTypes();
+  RegisterTweenTypes();
   TypeRegistry::Register<Renderer>();
   TypeRegistry::Register<MeshRenderer>();
   TypeRegistry::Register<SpriteRenderer>();
@@ -50,6 +53,7 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<CanvasGroup>();
   TypeRegistry::Register<Button>();
   TypeRegistry::Register<EventSystem>();
+  InstallRenderTweenHooks();
 }
 
 }  // namespace sm

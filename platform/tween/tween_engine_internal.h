@@ -15,6 +15,7 @@ enum TweenEngine::Flag : uint8_t {
   F_DESTROY = 8,        // destroy the owner on completion
   F_EACH_PASS = 16,     // completion callbacks run at every pass (delayed calls)
   F_FREE_PENDING = 32,  // freed during the update or one of its callbacks: released later (see Free)
+  F_SHOW_START = 64,    // the first step shows the start (SetFirstStepShowsStart)
 };
 
 struct alignas(64) TweenEngine::Hot {  // one cache line per tween

@@ -12,8 +12,8 @@ struct TextLayoutTest : ::testing::Test {
     std::filesystem::path regular, bold;
     FontAtlas::FindFonts(std::filesystem::path(SM_SOURCE_DIR) / "content", regular, bold);
     ASSERT_FALSE(regular.empty()) << "the DejaVu fonts are missing from content/fonts";
-    Result<void> loaded = font.Load(regular, bold);
-    ASSERT_TRUE(loaded) << loaded.error();
+    std::string err;
+    ASSERT_TRUE(font.Load(regular, bold, err)) << err;
   }
   /// Bounds of every glyph quad laid out.
   void Bounds(Vec2& lo, Vec2& hi) const {

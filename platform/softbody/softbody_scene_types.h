@@ -1,9 +1,0 @@
-#pragma once
-/// Registers the component types of the soft-body engine side (solver and actor components, the spawner) with the type registry, for content files, and those of the
-/// modules it depends on.
-namespace sm {
-
-/// Idempotent; the game's start-up calls it (through the modules above) before any content is read.
-void RegisterSoftbodySceneTypes();
-
-}  // namespace sm
