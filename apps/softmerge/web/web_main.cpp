@@ -90,7 +90,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* softmerge_status_json() {
                 exit ? "false" : "true", exit ? *exit : -1, static_cast<long long>(w.clock().frameCount),
                 double(w.clock().time), g_session->firstFrameMs(), w.activeSceneIndex(), level ? level->level : 0,
                 level ? level->shots : 0, totalShots, report.wins(), report.winsLeft(), int(balls.size()),
-                w.settings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT), double(lx),
+                w.storedSettings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT), double(lx),
                 double(ly), sm::Screen::width(), sm::Screen::height());
   g_status = buf;
   g_status += "\"failure\":" + Quoted(g_session->failure()) + "}";
