@@ -1,9 +1,10 @@
 // The browser build in real headless Chromium (the system's, over the DevTools protocol), served from build-web/site
 // on 127.0.0.1 by scripts/serve-web.js:
 //   1. the autoplay bot wins two levels, and the stored progress reads 3 after a reload and after a browser restart;
-//   2. one shot by touch (press on the launcher, drag sideways, release) fires a ball;
-//   3. a screenshot shows the tray, the balls with their numbers and the HUD (colour regions; the PNG is kept);
-//   4. nothing is written to the console at error level, and no page error happens, in any of them;
+//   2. a damaged stored value reads its default, set aside with one error line;
+//   3. one shot by touch (press on the launcher, drag sideways, release) fires a ball;
+//   4. a screenshot shows the tray, the balls with their numbers and the HUD (colour regions; the PNG is kept);
+//   5. nothing else is written to the console at error level, and no page error happens, in any of them;
 // and the server answers for the site folder only.
 // With --figures it also prints the time to the first frame and the download's compressed size.
 //
@@ -49,10 +50,15 @@ async function launch(profile) {
 }
 
 // A phone-shaped page (touch, device-pixel ratio) on `url`, its console errors and page errors collected.
-async function open(browser, url, { width = 360, height = 640, scale = 1 } = {}) {
+// `errors`, when given, takes the page's console errors instead (a check that expects some).
+async function open(browser, url, { width = 360, height = 640, scale = 1, errors = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
-  page.on('console', (m) => { if (m.type() === 'error') browser.problems.push(`console error on ${url}: ${m.text()}`); });
+  page.on('console', (m) => {
+    if (m.type() !== 'error') return;
+    if (errors) errors.push(m.text());
+    else browser.problems.push(`console error on ${url}: ${m.text()}`);
+  });
   page.on('pageerror', (e) => browser.problems.push(`page error on ${url}: ${e.message}`));
   await page.goto(url, { waitUntil: 'load' });
   return page;
@@ -144,6 +150,21 @@ async function main() {
       const t = await until(again, 'the game after a browser restart', (x) => x.started && x.frames > 0, 30);
       expect(t.storedLevel === 3, `progress ${t.storedLevel} after a browser restart`);
       await again.close();
+    });
+
+    await check('a damaged stored value reads its default and is kept aside, with one error line', async () => {
+      const errors = [];
+      const page = await open(browser, `${base}?frames=2`, { width: 270, height: 480, errors });
+      await until(page, 'the first frames', (x) => x.started && !x.running, 30);
+      await page.evaluate(() => localStorage.setItem('softmerge/LevelProgress', 'i:3x'));
+      await page.goto(base, { waitUntil: 'load' });
+      const s = await until(page, 'the game on a damaged value', (x) => x.started && x.frames > 0, 30);
+      expect(s.storedLevel === 1 && s.level === 1, `progress ${s.storedLevel}, level ${s.level} on a damaged value`);
+      const aside = await page.evaluate(() => localStorage.getItem('softmerge.damaged/LevelProgress'));
+      expect(aside === 'i:3x', `set aside: ${JSON.stringify(aside)}`);
+      expect(errors.length === 1 && /LevelProgress.*unreadable/.test(errors[0]), `errors: ${JSON.stringify(errors)}`);
+      await page.evaluate(() => localStorage.clear());
+      await page.close();
     });
 
     let play = null;
