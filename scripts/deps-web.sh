@@ -8,6 +8,7 @@
 #     machine) reuse while the source version, the compiler and the flags below are the same.
 # Prints the Bullet prefix (include/, lib/) on stdout; everything else goes to stderr.
 set -euo pipefail
+trap 'echo "deps-web: failed (line $LINENO)" >&2' ERR
 cd "$(dirname "$0")/.."
 
 PACKAGES=(emscripten node-acorn chromium dpkg-dev cmake ninja-build python3)
@@ -72,7 +73,8 @@ add_deb_src() {
   exit 3
 }
 
-bullet_version() { apt-cache showsrc bullet 2>/dev/null | awk '/^Version:/{print $2; exit}'; }
+# Both readers take their whole input: a reader that stops early would fail the pipe (pipefail) by chance.
+bullet_version() { apt-cache showsrc bullet 2>/dev/null | awk '/^Version:/ && v == "" {v = $2} END {print v}'; }
 
 if ! has_deb_src; then
   add_deb_src
@@ -91,7 +93,7 @@ fi
 BULLET_FLAGS=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_DEMOS=OFF -DBUILD_EXTRAS=OFF
   -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF
   -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=OFF)
-emver=$(emcc --version 2>/dev/null | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
+emver=$(emcc --version 2>/dev/null | sed -nE '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p')
 key=$(printf '%s\n' "$version" "$emver" "${BULLET_FLAGS[*]}" | sha256sum | cut -c1-12)
 cache=${SM_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/softmerge-web}
 prefix="$cache/bullet-${version//[^A-Za-z0-9.+-]/_}-$key"
@@ -109,7 +111,7 @@ trap 'rm -rf "$work"' EXIT
   echo "deps-web: apt-get source bullet=$version failed" >&2
   exit 3
 }
-srcdir=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'bullet*' | head -1)
+srcdir=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'bullet*' -print -quit)
 [ -n "$srcdir" ] || { echo "deps-web: no bullet source folder after apt-get source" >&2; exit 3; }
 emcmake cmake -S "$srcdir" -B "$work/build" -G Ninja "${BULLET_FLAGS[@]}" >"$work/configure.log" 2>&1 || {
   tail -30 "$work/configure.log" >&2
@@ -122,7 +124,7 @@ ninja -C "$work/build" -j "${SM_JOBS:-$(nproc)}" BulletDynamics BulletCollision 
 stage="$work/prefix"
 mkdir -p "$stage/lib" "$stage/include/bullet"
 for lib in BulletDynamics BulletCollision LinearMath; do
-  cp "$(find "$work/build" -name "lib$lib.a" | head -1)" "$stage/lib/"
+  cp "$(find "$work/build" -name "lib$lib.a" -print -quit)" "$stage/lib/"
 done
 (cd "$srcdir/src" && find . -name '*.h' -exec cp --parents {} "$stage/include/bullet/" \;)
 printf '%s\n' "bullet $version" "emcc $emver" "${BULLET_FLAGS[*]}" >"$stage/complete"
