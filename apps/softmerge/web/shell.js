@@ -20,8 +20,9 @@ Module['softmergeStatus'] = function () {
       if (s['started'] && s['frames'] > 0) {
         Module['firstFrameAt'] = Module['mainStartedAt'] + s['firstFrameMs'];
         if (Module['onFirstFrame']) Module['onFirstFrame']();
-      } else if (!s['started'] && s['error']) {
-        if (Module['onStartFailed']) Module['onStartFailed'](s['error']);
+      } else if (s['error'] || (s['started'] && !s['running'])) {
+        // Not started (bad URL options, content), or stopped before its first frame (no WebGL 2).
+        if (Module['onStartFailed']) Module['onStartFailed'](s['error'] || s['failure'] || 'the game stopped');
       } else {
         requestAnimationFrame(watch);
       }

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -93,7 +94,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* softmerge_status_json() {
                 w.storedSettings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT), double(lx),
                 double(ly), sm::Screen::width(), sm::Screen::height());
   g_status = buf;
-  g_status += "\"failure\":" + Quoted(g_session->failure()) + "}";
+  g_status += "\"failure\":" + Quoted(g_session->failure()) + ",\"error\":" + Quoted(g_error) + "}";
   return g_status.c_str();
 }
 
