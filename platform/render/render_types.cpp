@@ -15,6 +15,7 @@
 #include "platform/render/ui/event_system.h"
 #include "platform/render/ui/graphic.h"
 #include "platform/render/ui/joystick_graphic.h"
+#include "platform/render/ui/procedural_image.h"
 #include "platform/render/ui/rect_transform.h"
 
 namespace sm {
@@ -40,6 +41,9 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<Image>();
   TypeRegistry::Register<Text>();
   TypeRegistry::Register<JoystickGraphic>();
+  TypeRegistry::Register<ProceduralImageBase>();
+  TypeRegistry::Register<ProceduralImage>();
+  TypeRegistry::Register<BasicProceduralImage>();
   TypeRegistry::Register<RectTransform>();
   TypeRegistry::Register<Canvas>();
   TypeRegistry::Register<CanvasScaler>();
