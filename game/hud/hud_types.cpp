@@ -1,6 +1,14 @@
 #include "game/hud/hud_types.h"
 
 #include "game/hud/card_ui.h"
+#include "game/hud/count_down_label.h"
+#include "game/hud/distance_progress.h"
+#include "game/hud/distance_progress_bar.h"
+#include "game/hud/label_pool.h"
+#include "game/hud/pointer_gui.h"
+#include "game/hud/progress_bar.h"
+#include "game/hud/toast.h"
+#include "game/hud/tween_label.h"
 #include "game/hud/star_ui.h"
 #include "platform/core/type_registry.h"
 
@@ -9,6 +17,18 @@ namespace sm {
 void RegisterHudTypes() {
   TypeRegistry::Register<TarvelGUI::CardUI>();
   TypeRegistry::Register<TarvelGUI::StarUI>();
+  TypeRegistry::Register<TweenLabel>();
+  TypeRegistry::Register<LabelPool>();
+  TypeRegistry::Register<TarvelGUI::DistanceProgress>();
+  TypeRegistry::Register<TarvelGUI::NearEndProgress>();
+  TypeRegistry::Register<TarvelGUI::DistanceProgressBar>();
+  TypeRegistry::Register<TarvelGUI::DistanceIndicator>();
+  TypeRegistry::Register<TarvelGUI::DistanceProgressManager>();
+  TypeRegistry::Register<TarvelGUI::DistanceProgressEditor>();
+  TypeRegistry::Register<TarvelGUI::ProgressBar>();
+  TypeRegistry::Register<TarvelGUI::CountDownLabel>();
+  TypeRegistry::Register<TarvelGUI::Toast>();
+  TypeRegistry::Register<TarvelGUI::PointerGUI>();
 }
 
 }  // namespace sm
