@@ -27,9 +27,10 @@ void Toast::Awake() {
 void Toast::Start() {
   RectTransform* p = panel.get();
   if (!p) return;
+  // Activated first: a banner that wakes up now places itself from its UI rect, which would undo the hiding.
+  p->gameObject()->SetActive(true);
   visiblePos = p->transform()->localPosition();
   p->transform()->SetLocalPosition(invisiblePos());
-  p->gameObject()->SetActive(true);
   moveOffset = p->rect().height;
   ClearPointer();
 }
