@@ -4,19 +4,24 @@
 #include "game/hud/count_down_label.h"
 #include "game/hud/distance_progress.h"
 #include "game/hud/distance_progress_bar.h"
+#include "game/hud/goal_progress.h"
 #include "game/hud/label_pool.h"
+#include "game/hud/merge_label.h"
 #include "game/hud/pointer_gui.h"
 #include "game/hud/progress_bar.h"
 #include "game/hud/toast.h"
 #include "game/hud/tween_label.h"
 #include "game/hud/star_ui.h"
 #include "platform/core/type_registry.h"
+#include "platform/services/object_pool.h"
 
 namespace sm {
 
 void RegisterHudTypes() {
   TypeRegistry::Register<TarvelGUI::CardUI>();
   TypeRegistry::Register<TarvelGUI::StarUI>();
+  // The label pool hands out clones of an ObjectPool, which has no registration of its own module yet.
+  TypeRegistry::Register<ObjectPool>();
   TypeRegistry::Register<TweenLabel>();
   TypeRegistry::Register<LabelPool>();
   TypeRegistry::Register<TarvelGUI::DistanceProgress>();
@@ -29,6 +34,8 @@ void RegisterHudTypes() {
   TypeRegistry::Register<TarvelGUI::CountDownLabel>();
   TypeRegistry::Register<TarvelGUI::Toast>();
   TypeRegistry::Register<TarvelGUI::PointerGUI>();
+  TypeRegistry::Register<TarvelGUI::GoalProgress>();
+  TypeRegistry::Register<TarvelGUI::MergeLabel>();
 }
 
 }  // namespace sm
