@@ -3,7 +3,9 @@
 #include "game/hud/distance_progress.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
+#include "platform/render/render_scene.h"
 #include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/rect_transform.h"
 
 namespace sm::TarvelGUI {
 
@@ -36,6 +38,10 @@ void DistanceIndicator::Reflect(TypeBuilder<DistanceIndicator>& t) {
 }
 
 void DistanceIndicator::ReadPlaces() {
+  // UI markers are placed by the layout pass, which has not run yet in the first frame: lay the UI out now so that
+  // the world places read are those the player sees.
+  if (const Transform* t = indicator.get(); t && t->gameObject()->GetComponent<RectTransform>())
+    RenderScene::Of(world()).UpdateUi();
   if (const Transform* t = xMin.get()) _xMin = t->position().x;
   if (const Transform* t = xMax.get()) _xMax = t->position().x;
   if (const Transform* t = indicator.get()) indicatorPos = t->position();

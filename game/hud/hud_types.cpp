@@ -5,6 +5,7 @@
 #include "game/hud/distance_progress.h"
 #include "game/hud/distance_progress_bar.h"
 #include "game/hud/goal_progress.h"
+#include "game/hud/hud_showcase.h"
 #include "game/hud/label_pool.h"
 #include "game/hud/merge_label.h"
 #include "game/hud/pointer_gui.h"
@@ -36,6 +37,7 @@ void RegisterHudTypes() {
   TypeRegistry::Register<TarvelGUI::PointerGUI>();
   TypeRegistry::Register<TarvelGUI::GoalProgress>();
   TypeRegistry::Register<TarvelGUI::MergeLabel>();
+  TypeRegistry::Register<TarvelGUI::HudShowcase>();
 }
 
 }  // namespace sm

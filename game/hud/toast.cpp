@@ -10,6 +10,17 @@
 
 namespace sm::TarvelGUI {
 
+namespace {
+
+/// The banner's place as an anchored position (x, y) and local z.
+void Place(RectTransform& panel, Vec3 at) {
+  panel.SetAnchoredPosition(Vec2(at));
+  const Vec3 local = panel.transform()->localPosition();
+  if (local.z != at.z) panel.transform()->SetLocalPosition(Vec3(local.x, local.y, at.z));
+}
+
+}  // namespace
+
 void Toast::Reflect(TypeBuilder<Toast>& t) {
   t.Field<&Toast::label>("label");
   t.Field<&Toast::panel>("panel");
@@ -27,10 +38,11 @@ void Toast::Awake() {
 void Toast::Start() {
   RectTransform* p = panel.get();
   if (!p) return;
-  // Activated first: a banner that wakes up now places itself from its UI rect, which would undo the hiding.
+  // Activated first: a banner that wakes up now places itself from its UI rect, which would undo the hiding. Its
+  // place is read from the UI rect, which is right before the first layout has moved the transform.
   p->gameObject()->SetActive(true);
-  visiblePos = p->transform()->localPosition();
-  p->transform()->SetLocalPosition(invisiblePos());
+  visiblePos = Vec3(p->anchoredPosition(), p->transform()->localPosition().z);
+  Place(*p, invisiblePos());
   moveOffset = p->rect().height;
   ClearPointer();
 }
@@ -84,9 +96,8 @@ void Toast::ShowPanel() {
   RectTransform* p = panel.get();
   if (!p) return;
   hideTween.Cancel();
-  p->transform()->SetLocalPosition(invisiblePos());
-  TweenExt::setTweenId(
-      TweenExt::TweenLocalPos(p->transform(), visiblePos, 0.5f).SetEase(EaseType::EaseOutElastic), showTween);
+  Place(*p, invisiblePos());
+  TweenExt::setTweenId(TweenExt::TweenPos(p, visiblePos, 0.5f).SetEase(EaseType::EaseOutElastic), showTween);
 }
 
 void Toast::HidePanel() {
@@ -94,9 +105,8 @@ void Toast::HidePanel() {
   RectTransform* p = panel.get();
   if (!p) return;
   showTween.Cancel();
-  p->transform()->SetLocalPosition(visiblePos);
-  TweenExt::setTweenId(
-      TweenExt::TweenLocalPos(p->transform(), invisiblePos(), 0.2f).SetEase(EaseType::EaseInBack), hideTween);
+  Place(*p, visiblePos);
+  TweenExt::setTweenId(TweenExt::TweenPos(p, invisiblePos(), 0.2f).SetEase(EaseType::EaseInBack), hideTween);
 }
 
 void Toast::ClearPointer() {

@@ -28,7 +28,7 @@ class Toast : public Component {
 
   Ref<Text> label;           // shows the current message
   Ref<RectTransform> panel;  // the banner that slides
-  Vec3 visiblePos{0};        // the banner's shown local position, read when it starts
+  Vec3 visiblePos{0};        // the banner's shown place: anchored position (x, y) and local z, read when it starts
   float moveOffset = 60;     // how far above visiblePos it hides; the banner's height once it has started
   TweenID showTween, hideTween, delayTween, showNextTween;
   std::array<std::string, SLOTS> stringArray;

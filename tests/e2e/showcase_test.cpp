@@ -41,6 +41,16 @@ const std::vector<Showcase>& Table() {
         {"the tray's floor, right", 0.55f, 0.42f, 0.8f, 0.55f, 0xDFEEFF, 16, 0.6f},
         {"the preview ball of 2 in the launcher", 0.45f, 0.67f, 0.55f, 0.72f, 0x4FC3F7, 60, 0.3f},
         {"the dashed aim line in the preview's colour", 0.48f, 0.3f, 0.52f, 0.6f, 0x4FC3F7, 60, 0.05f}}},
+      {"hud", 100,
+       {{"the toast banner dropped in at the top", 0.15f, 0.045f, 0.3f, 0.085f, 0xFFFFFF, 16, 0.8f},
+        {"the countdown's purple 2", 0.44f, 0.15f, 0.56f, 0.22f, 0x7E57C2, 40, 0.3f},
+        {"the distance bar's fill, sky blue at its start", 0.15f, 0.305f, 0.22f, 0.315f, 0x4FC3F7, 50, 0.8f},
+        {"the distance marker over the middle of the bar", 0.55f, 0.275f, 0.6f, 0.29f, 0x4FC3F7, 40, 0.6f},
+        {"the pointer guide's finger mid-drag", 0.6f, 0.49f, 0.63f, 0.54f, 0xFFFFFF, 20, 0.8f},
+        {"the yellow rounded rectangle", 0.55f, 0.74f, 0.7f, 0.8f, 0xFFCA28, 30, 0.8f},
+        {"the pink hexagon", 0.08f, 0.87f, 0.22f, 0.93f, 0xEC407A, 30, 0.8f},
+        {"the stroked ring", 0.52f, 0.9f, 0.535f, 0.92f, 0x7986CB, 60, 0.6f},
+        {"the gradient turned toward teal", 0.76f, 0.86f, 0.92f, 0.9f, 0x26A69A, 70, 0.15f}}},
   };
   return rows;
 }

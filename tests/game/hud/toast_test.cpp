@@ -22,12 +22,13 @@ struct ToastScene : ::testing::Test {
   Toast* toast = nullptr;
   Text* label = nullptr;
   Transform* panel = nullptr;
+  RectTransform* rect = nullptr;
   void SetUp() override {
     Object* canvas = world.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     Object* p = world.CreateObject("Banner", canvas->transform());
     p->SetActive(false);
-    auto* rect = p->AddComponent<RectTransform>();
+    rect = p->AddComponent<RectTransform>();
     rect->SetSizeDelta({900, HEIGHT});
     rect->SetAnchoredPosition({0, SHOWN_Y});
     label = world.CreateObject("Label", p->transform())->AddComponent<Text>();
@@ -38,7 +39,7 @@ struct ToastScene : ::testing::Test {
     Seconds(DT);  // starts: hidden above its place
   }
   void Seconds(float s) { test::Run(world, int(s / DT + 0.5f), DT); }
-  [[nodiscard]] float Y() const { return panel->localPosition().y; }
+  [[nodiscard]] float Y() const { return rect->anchoredPosition().y; }
 };
 
 TEST_F(ToastScene, TheBannerStartsHiddenAboveItsPlaceAndThenHidesByItsHeight) {
