@@ -16,7 +16,10 @@ void CountDownLabel::Reflect(TypeBuilder<CountDownLabel>& t) {
 
 void CountDownLabel::Awake() {
   if (!listenToEvent()) return;
-  TweenExt::Add(this, startEvent, [this](GameEventArgs) { StartCountDown(); });
+  // The listener belongs to the object: it checks that this component is still there.
+  TweenExt::Add(this, startEvent, [self = Ref<CountDownLabel>(this)](GameEventArgs) {
+    if (CountDownLabel* c = self.get()) c->StartCountDown();
+  });
 }
 
 void CountDownLabel::StartCountDown() {

@@ -18,8 +18,9 @@ void GoalProgress::Reflect(TypeBuilder<GoalProgress>& t) {
 
 void GoalProgress::Awake() {
   ProgressBar::Awake();
-  TweenExt::Add(this, GameEvent::BallMerged, [this](GameEventArgs e) {
-    if (const SoftBall* ball = e.data.As<SoftBall>()) OnMerged(ball->ballSize);
+  TweenExt::Add(this, GameEvent::BallMerged, [self = Ref<GoalProgress>(this)](GameEventArgs e) {
+    GoalProgress* g = self.get();
+    if (const SoftBall* ball = e.data.As<SoftBall>(); g && ball) g->OnMerged(ball->ballSize);
   });
 }
 

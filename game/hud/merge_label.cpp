@@ -9,9 +9,10 @@ namespace sm::TarvelGUI {
 void MergeLabel::Reflect(TypeBuilder<MergeLabel>& t) { t.Field<&MergeLabel::offset>("offset"); }
 
 void MergeLabel::Awake() {
-  TweenExt::Add(this, GameEvent::BallMerged, [this](GameEventArgs e) {
-    if (const SoftBall* ball = e.data.As<SoftBall>())
-      LabelPool::Show(ball->transform()->position() + offset, ball->NumberText());
+  TweenExt::Add(this, GameEvent::BallMerged, [self = Ref<MergeLabel>(this)](GameEventArgs e) {
+    const MergeLabel* m = self.get();
+    if (const SoftBall* ball = e.data.As<SoftBall>(); m && ball)
+      LabelPool::Show(ball->transform()->position() + m->offset, ball->NumberText());
   });
 }
 

@@ -95,7 +95,10 @@ void PointerGUI::RecoverAnimation() {
   TweenExt::setTweenId(TweenExt::TweenLocalPos(face->transform(), fingerFaceLocalPos, 0.2f)
                            .SetDelay(clickDownDuration)
                            .SetEase(EaseType::EaseOutQuint)
-                           .SetOnComplete([this] { DelayDispear(); }),
+                           // The press tween belongs to the finger, not to this component.
+                           .SetOnComplete([self = Ref<PointerGUI>(this)] {
+                             if (PointerGUI* p = self.get()) p->DelayDispear();
+                           }),
                        clickTween);
 }
 
