@@ -15,14 +15,15 @@
 #include "game/hud/star_ui.h"
 #include "platform/core/type_registry.h"
 #include "platform/services/object_pool.h"
+#include "platform/services/services_types.h"
 
 namespace sm {
 
 void RegisterHudTypes() {
   TypeRegistry::Register<TarvelGUI::CardUI>();
   TypeRegistry::Register<TarvelGUI::StarUI>();
-  // The label pool hands out clones of an ObjectPool, which has no registration of its own module yet.
-  TypeRegistry::Register<ObjectPool>();
+  RegisterServicesTypes();
+  TypeRegistry::Register<ObjectPool>();  // the label pool's clones; not (yet) in the services registration
   TypeRegistry::Register<TweenLabel>();
   TypeRegistry::Register<LabelPool>();
   TypeRegistry::Register<TarvelGUI::DistanceProgress>();
