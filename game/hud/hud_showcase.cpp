@@ -90,7 +90,7 @@ void HudShowcase::Update() {
   const float pressAt = 0.3f, releaseAt = 0.3f + dragPeriod * 0.6f;
   InputSystem* input = Input::System();
   if (!input) return;
-  const Vec2 screen(float(Screen::width()), float(Screen::height()));
+  const Vec2 screen{float(Screen::width()), float(Screen::height())};
   const float u = math::Clamp01((t - pressAt) / (releaseAt - pressAt));
   Vec2 at = dragFrom + (dragTo - dragFrom) * u;
   at.y += 0.04f * std::sin(u * 2 * PI);
