@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_settings.h"
 #include "platform/physics/physics_settings.h"
+#include "platform/render/material_library.h"
 
 namespace softmerge {
 namespace fs = std::filesystem;
@@ -25,6 +26,14 @@ std::vector<std::string> CheckSettingsFiles(const fs::path& dir) {
   error.clear();
   if (fs::exists(dir / "physics.json", ec) && !sm::PhysicsSettings::Load(dir / "physics.json", error))
     problems.push_back(error);
+  error.clear();
+  if (fs::exists(dir / "materials.json", ec)) {
+    // Decodes every texture the materials name, so a missing or broken image is reported with its field.
+    sm::WorldSettings ws;
+    ws.inMemorySettings = true;
+    sm::World scratch(std::move(ws));
+    if (!sm::MaterialLibrary::Of(scratch).LoadFile(dir / "materials.json", error)) problems.push_back(error);
+  }
   return problems;
 }
 
