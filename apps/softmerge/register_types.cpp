@@ -23,6 +23,7 @@
 #include "platform/rig/virtual_camera.h"
 #include "platform/services/object_pool.h"
 #include "platform/services/path_component.h"
+#include "platform/services/services_types.h"
 #include "platform/services/spline.h"
 #include "platform/services/virtual_joystick.h"
 #include "platform/softbody/actor_spawner.h"
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
   sm::RegisterFlowTypes();
   sm::RegisterHudTypes();
   sm::RegisterPlayTypes();
+  sm::RegisterServicesTypes();
 
   // Modules without one (yet): their component types, listed here so that content can name them.
   TypeRegistry::Register<sm::AudioSource>();
