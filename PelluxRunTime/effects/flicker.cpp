@@ -18,7 +18,12 @@ void Flicker::Reflect(TypeBuilder<Flicker>& t) {
   t.Method<&Flicker::Reset>("Reset");
 }
 
-void Flicker::Start() { StoreState(); }
+void Flicker::Start() { Store(); }
+
+void Flicker::Store() {
+  StoreState();
+  stored_ = true;
+}
 
 void Flicker::Blink() {
   if (resetWhenStart) {
@@ -32,13 +37,15 @@ void Flicker::Blink() {
 void Flicker::Reset() {
   flickerTween.Cancel();
   delayTween.Cancel();
+  // Reset before the first frame: the off look is what the target shows now, not the fields' defaults.
+  if (!stored_) Store();
   stateOn = false;
   UpdateState();
   if (callback) callback();
 }
 
 void Flicker::StartFlickerTween() {
-  StoreState();
+  Store();
   if (times <= 0) {
     // A repeat count of 2·0 − 1 would mean "for ever" while the completion call fired at once: no flicker at all
     // is what zero times means, and the caller still hears that it is done.

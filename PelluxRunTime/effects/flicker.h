@@ -50,6 +50,9 @@ class Flicker : public Component {
   void StartFlickerTween();
   void Flip();
   void CallOnComplete();
+  void Store();
+
+  bool stored_ = false;
 };
 
 /// What a ColorFlicker changes on the material copy.
