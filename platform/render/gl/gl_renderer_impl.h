@@ -46,7 +46,7 @@ struct LitUniforms {
       glass, unlit, baseMap, mapST;
 };
 struct ShineUniforms {
-  GLint model, viewProj, normalMat, camPos, main, edges, texture, map, mapST, hasMap, extent;
+  GLint model, viewProj, normalMat, camPos, main, edges, texture, map, mapST, hasMap, extent, centre, right, up;
 };
 struct SdfUniforms {
   GLint viewProj, kind, color, color2, color3, p0, p1, p2;

@@ -1,4 +1,6 @@
 // The shine overlay (see render/shine.h): its program and its draw.
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/world.h"
@@ -20,19 +22,16 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-out vec3 vLocal;
 out vec3 vWorld;
 out vec3 vNormal;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
-  vLocal = aPos;
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   gl_Position = uViewProj * w;
 }
 #endif
 #ifdef FRAGMENT
-in vec3 vLocal;
 in vec3 vWorld;
 in vec3 vNormal;
 uniform vec3 uCamPos;
@@ -42,12 +41,17 @@ uniform vec2 uTexture;   // offset, rotation in degrees
 uniform sampler2D uMap;
 uniform vec4 uMapST;
 uniform int uHasMap;
-uniform vec2 uExtent;    // the mesh's local half size in x and y
+uniform vec2 uExtent;    // the mesh's half size in world units, across and up the screen
+uniform vec3 uCentre;    // the object's origin in the world
+uniform vec3 uRight;     // the camera's right and up
+uniform vec3 uUp;
 out vec4 fragColor;
 void main() {
+  // Across the object as the player sees it: the band sweeps the screen-facing side, whatever the object's turn.
   float a = radians(uTexture.y);
   vec2 d = vec2(cos(a), sin(a));
-  vec2 p = vLocal.xy / max(2.0 * uExtent, vec2(1e-4));
+  vec3 o = vWorld - uCentre;
+  vec2 p = vec2(dot(o, uRight), dot(o, uUp)) / max(2.0 * uExtent, vec2(1e-4));
   float s = dot(p, d) + 0.5;
   float t = dot(p, vec2(-d.y, d.x)) + 0.5;
   float lo = min(uEdges.x, uEdges.y), hi = max(uEdges.x, uEdges.y);
@@ -87,7 +91,8 @@ bool GlRenderer::Impl::BuildShine(std::string& error) {
   const Program& s = shine;
   shineU = {s.Uniform("uModel"), s.Uniform("uViewProj"), s.Uniform("uNormalMat"), s.Uniform("uCamPos"),
             s.Uniform("uMain"),  s.Uniform("uEdges"),    s.Uniform("uTexture"),   s.Uniform("uMap"),
-            s.Uniform("uMapST"), s.Uniform("uHasMap"),   s.Uniform("uExtent")};
+            s.Uniform("uMapST"), s.Uniform("uHasMap"),   s.Uniform("uExtent"),    s.Uniform("uCentre"),
+            s.Uniform("uRight"), s.Uniform("uUp")};
   shine.Use();
   glUniform1i(shineU.map, 1);
   return true;
@@ -105,7 +110,18 @@ void GlRenderer::Impl::DrawShineMesh(const GpuMesh& gm, const Mat4& model, Mater
   glUniform4fv(shineU.main, 1, &c[0]);
   glUniform2f(shineU.edges, mat.GetFloat(p.edge1), mat.GetFloat(p.edge2));
   glUniform2f(shineU.texture, mat.GetFloat(p.offset), mat.GetFloat(p.rotation));
-  glUniform2f(shineU.extent, gm.halfExtent.x, gm.halfExtent.y);
+  // The mesh's extent in the world, measured along the camera's right and up.
+  Vec3 centre(model[3]);
+  auto along = [&](Vec3 dir) {
+    Vec3 local = glm::inverse(glm::mat3(model)) * dir;
+    Vec3 e = gm.halfExtent;
+    float reach = std::abs(local.x) * e.x + std::abs(local.y) * e.y + std::abs(local.z) * e.z;
+    return reach / std::max(glm::length(local), 1e-6f);
+  };
+  glUniform2f(shineU.extent, along(camRight), along(camUp));
+  glUniform3fv(shineU.centre, 1, &centre[0]);
+  glUniform3fv(shineU.right, 1, &camRight[0]);
+  glUniform3fv(shineU.up, 1, &camUp[0]);
   const std::string& name = mat.HasProperty(p.map) ? mat.GetTexture(p.map) : std::string();
   GLuint tex = name.empty() ? textures.white() : textures.Get(TextureLibrary::Of(world), name);
   bool hasMap = tex != textures.white();
@@ -116,8 +132,8 @@ void GlRenderer::Impl::DrawShineMesh(const GpuMesh& gm, const Mat4& model, Mater
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, tex);
   glActiveTexture(GL_TEXTURE0);
-  // Light is added, never painted over: the object under it keeps its own colour and only brightens.
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  // Laid over, not added: added white vanishes on a bright ball, where a sheen matters most.
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   DrawMesh(gm);
