@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's own small textures into content/textures (standard library only; run it again after a change).
 
-belt.png   -- a conveyor belt: dark rubber with bright chevrons, tiling in both directions.
+belt.png   -- a conveyor belt: dark rubber with bright chevrons along v (the belt runs along v), light rims at the
+              u edges; tiles in both directions.
 streak.png -- a soft white stripe on transparent, the highlight a shine material slides across a surface.
 """
 import math
@@ -23,10 +24,10 @@ def write_png(path, width, height, pixel):
 
 
 def belt(x, y):
-    # Chevrons pointing along +u: a stripe where (u + |v - 0.5|) is near a whole number of periods.
+    # Chevrons pointing along +v: a stripe where (v + |u - 0.5|) is near a whole number of periods.
     u, v = (x + 0.5) / 64, (y + 0.5) / 64
-    d = (u * 2 + abs(v - 0.5) * 1.2) % 1.0
-    edge = min(abs(v - 0.06), abs(v - 0.94))
+    d = (v * 2 + abs(u - 0.5) * 1.2) % 1.0
+    edge = min(abs(u - 0.06), abs(u - 0.94))
     if edge < 0.035:
         return (236, 240, 245, 255)  # the belt's light rims
     stripe = 1.0 - min(1.0, abs(d - 0.5) / 0.12)

@@ -1,6 +1,7 @@
 #include "apps/softmerge/register_types.h"
 
 #include "PelluxRunTime/effects/effects_types.h"
+#include "apps/softmerge/effects_showcase.h"
 #include "PelluxRunTime/input/cool_down.h"
 #include "PelluxRunTime/input/direction.h"
 #include "PelluxRunTime/input/drag.h"
@@ -66,6 +67,7 @@ void RegisterAllTypes() {
   TypeRegistry::Register<sm::LastPos>();
   TypeRegistry::Register<sm::RayCast>();
   TypeRegistry::Register<sm::OverlapSphere>();
+  TypeRegistry::Register<sm::EffectsShowcase>();  // the effects showcase's own script
 }
 
 }  // namespace softmerge
