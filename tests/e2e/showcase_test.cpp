@@ -41,6 +41,17 @@ const std::vector<Showcase>& Table() {
         {"the tray's floor, right", 0.55f, 0.42f, 0.8f, 0.55f, 0xDFEEFF, 16, 0.6f},
         {"the preview ball of 2 in the launcher", 0.45f, 0.67f, 0.55f, 0.72f, 0x4FC3F7, 60, 0.3f},
         {"the dashed aim line in the preview's colour", 0.48f, 0.3f, 0.52f, 0.6f, 0x4FC3F7, 60, 0.05f}}},
+      // At 3.6 s the gem is mid-sweep, the flickers are on and the deformers at the far end of their swing.
+      {"effects", 216,
+       {{"the gem's sweep: a white band across it", 0.22f, 0.10f, 0.34f, 0.18f, 0xE8F7F7, 24, 0.35f},
+        {"the teal gem beside the band", 0.15f, 0.15f, 0.25f, 0.22f, 0x44BDBA, 40, 0.3f},
+        {"the belt's yellow chevrons", 0.12f, 0.34f, 0.88f, 0.42f, 0xFFCA28, 70, 0.04f},
+        {"the colour flicker on white", 0.08f, 0.55f, 0.16f, 0.59f, 0xFEF4FF, 24, 0.3f},
+        {"the alpha flicker faded towards the background", 0.24f, 0.55f, 0.30f, 0.59f, 0xE4D6E0, 20, 0.4f},
+        {"the emission flicker glowing pale yellow", 0.46f, 0.55f, 0.54f, 0.59f, 0xFFFFA7, 30, 0.4f},
+        {"the model flicker's cube hidden: background where it stands", 0.84f, 0.55f, 0.92f, 0.59f, 0xF9D5D7, 20, 0.7f},
+        {"the bent rod curling out to the left", 0.06f, 0.78f, 0.11f, 0.82f, 0x58C7FF, 50, 0.35f},
+        {"the bulge swelling past the straight rod's width", 0.955f, 0.78f, 0.975f, 0.80f, 0xFF8B8C, 60, 0.15f}}},
   };
   return rows;
 }
