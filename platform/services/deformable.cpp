@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -196,7 +197,11 @@ void Deformable::PrepareDeformation() {
     ownFrame_.push_back(identity ? 0 : 1);
     frames_.push_back(to);
     frames_.push_back(identity ? Mat4(1) : glm::inverse(to));
-    state_.push_back(float(reinterpret_cast<uintptr_t>(d) & 0xFFFFFF));
+    // Which deformer stands here: a swap for another with equal parameters is still a change. The handle's parts
+    // are kept exactly as 16-bit halves (a float holds any integer below 2^24).
+    Handle h = d->handle();
+    state_.insert(state_.end(), {float(h.index & 0xFFFF), float(h.index >> 16), float(h.generation & 0xFFFF),
+                                 float(h.generation >> 16)});
     if (!identity) state_.insert(state_.end(), &to[0][0], &to[0][0] + 16);
     d->Snapshot(state_);
   }

@@ -122,7 +122,7 @@ void GlRenderer::Impl::DrawShineMesh(const GpuMesh& gm, const Mat4& model, Mater
   glUniform3fv(shineU.centre, 1, &centre[0]);
   glUniform3fv(shineU.right, 1, &camRight[0]);
   glUniform3fv(shineU.up, 1, &camUp[0]);
-  const std::string& name = mat.HasProperty(p.map) ? mat.GetTexture(p.map) : std::string();
+  const std::string& name = mat.GetTexture(p.map);  // "" when the material has none
   GLuint tex = name.empty() ? textures.white() : textures.Get(TextureLibrary::Of(world), name);
   bool hasMap = tex != textures.white();
   Vec2 scale = hasMap ? mat.GetTextureScale(p.map) : Vec2(1);
