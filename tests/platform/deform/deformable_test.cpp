@@ -153,6 +153,29 @@ TEST_F(DeformableTest, AlongXTheBendCurlsARodLyingOnXTowardsZ) {
   EXPECT_GT(found, 0);
 }
 
+TEST_F(DeformableTest, DeformersStackInOrderOfTheListOrElseOfTheComponents) {
+  Object* obj;
+  Deformable* d = MakeRod(obj);
+  auto* skew = obj->AddComponent<SkewDeformer>();
+  skew->bottom = -1;
+  skew->top = 1;
+  skew->skew = 0.5f;
+  auto* taper = obj->AddComponent<TaperDeformer>();
+  taper->bottom = -1;
+  taper->top = 1;
+  taper->factor = 0.5f;
+  auto tipOf = [&] {
+    d->ForceImmediateUpdate();
+    for (size_t i = 0; i < d->deformable().source().positions.size(); ++i)
+      if (d->deformable().source().positions[i] == Vec3(0, 1, 0)) return d->deformable().mesh()->positions[i];
+    return Vec3(-99);
+  };
+  // Components in order: skew moves the tip to x = 0.5, then the taper halves its distance from the axis.
+  EXPECT_NEAR(tipOf().x, 0.25f, 1e-5f);
+  d->deformers = {Ref<Deformer>(taper), Ref<Deformer>(skew)};
+  EXPECT_NEAR(tipOf().x, 0.5f, 1e-5f) << "tapered first (the tip is on the axis), then skewed";
+}
+
 TEST_F(DeformableTest, ATravellingWaveMovesOnItsOwnAndAStoppedOneRestsAtItsPhase) {
   Object* obj = world.CreateObject("sea");
   obj->AddComponent<MeshRenderer>();
