@@ -102,8 +102,13 @@ TEST(Showcase, EachShowsWhatItIsAbout) {
     std::string shot = dir / (std::string(s.name) + ".png");
     const char* keep = std::getenv("SOFTMERGE_SCREENSHOT_DIR");  // set it to look at the pictures afterwards
     if (keep && *keep) shot = (fs::path(keep) / (std::string(s.name) + ".png")).string();
-    ChildResult r = RunGame({"--showcase", s.name, "--headless", "--frames", std::to_string(s.frames), "--screenshot",
-                             shot, "--width", "540", "--height", "960", "--seed", "1", "--data-dir", dir / "data"});
+    // Mesa's software rasteriser leaks a few hundred bytes from its JIT code, which LeakSanitizer cannot attribute;
+    // the game's own leaks are caught by the headless runs of the other tests.
+    ChildResult r = RunProgram(GameBinary(),
+                               GameArgs({"--showcase", s.name, "--headless", "--frames", std::to_string(s.frames),
+                                         "--screenshot", shot, "--width", "540", "--height", "960", "--seed", "1",
+                                         "--data-dir", dir / "data"}),
+                               {"ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
