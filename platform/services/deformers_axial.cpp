@@ -26,8 +26,7 @@ struct Curl {
     float y = p.y - base;
     float yc = std::clamp(y, lo, hi);
     if (!primed || yc != lastY) {
-      s = std::sin(k * yc);
-      c = std::cos(k * yc);
+      SinCos(k * yc, s, c);
       lastY = yc;
       primed = true;
     }
@@ -169,8 +168,9 @@ void TaperDeformer::SetTop(float v) { top = std::max(v, bottom); }
 void TaperDeformer::SetBottom(float v) { bottom = std::min(v, top); }
 void TaperDeformer::Deform(std::span<Vec3> points) const {
   if (factor == 0) return;
+  HeightRange share(bottom, top);
   for (Vec3& p : points) {
-    float t = HeightShare(p.y, bottom, top);
+    float t = share(p.y);
     float s = (1 - t) + curvature * t * (1 - t);
     p = Blend(p, {p.x * s, p.y, p.z * s});
   }
@@ -200,9 +200,10 @@ void TwirlDeformer::Deform(std::span<Vec3> points) const {
       w = 1 - u * u * (3 - 2 * u);
     }
     if (w == 0) continue;
-    float a = angle * DEG2RAD * w;
+    float s, c;
+    SinCos(angle * DEG2RAD * w, s, c);
     Vec3 d = p;
-    TurnAboutUp(d, std::cos(a), std::sin(a));
+    TurnAboutUp(d, c, s);
     p = Blend(p, d);
   }
 }
@@ -223,15 +224,11 @@ void TwistDeformer::SetBottom(float v) { bottom = std::min(v, top); }
 void TwistDeformer::Deform(std::span<Vec3> points) const {
   if (factor == 0) return;
   if (std::abs(startAngle) < 1e-4f && std::abs(endAngle) < 1e-4f && std::abs(offset) < 1e-4f) return;
-  float lastT = -1, c = 1, s = 0;  // whole rings share a height: their turn is worked out once
+  HeightRange share(bottom, top);
+  const float a0 = (startAngle + offset) * DEG2RAD, span = (endAngle - startAngle) * DEG2RAD;
   for (Vec3& p : points) {
-    float t = HeightShare(p.y, bottom, top);
-    if (t != lastT) {
-      float a = (startAngle + (endAngle - startAngle) * t + offset) * DEG2RAD;
-      c = std::cos(a);
-      s = std::sin(a);
-      lastT = t;
-    }
+    float s, c;
+    SinCos(a0 + span * share(p.y), s, c);
     Vec3 d = p;
     TurnAboutUp(d, c, s);
     p = Blend(p, d);

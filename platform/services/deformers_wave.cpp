@@ -95,9 +95,10 @@ void WaveDeformer::Deform(std::span<Vec3> points) const {
   float a = factor * steepness / k;
   float ph = TAU * phase();
   for (Vec3& p : points) {
-    float theta = k * p.x - ph;
-    p.x -= a * std::sin(theta);
-    p.y += a * std::cos(theta);
+    float s, c;
+    SinCos(k * p.x - ph, s, c);
+    p.x -= a * s;
+    p.y += a * c;
   }
 }
 void WaveDeformer::Snapshot(std::vector<float>& out) const {

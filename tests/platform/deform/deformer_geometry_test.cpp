@@ -74,6 +74,17 @@ TEST_F(DeformerGeometry, ANinetyDegreeBendLaysTheRodOnAQuarterCircleAndCarriesTh
   EXPECT_TRUE(Near(Run(*bend, {0, 1, 0}), {r * 0.5f, (1 + r) * 0.5f, 0})) << "half the factor, half the way";
 }
 
+TEST(DeformerMath, SinCosMatchesTheLibraryAcrossManyTurns) {
+  float worst = 0;
+  for (int i = -200000; i <= 200000; ++i) {
+    float a = float(i) * 0.0037f;  // ±740 rad, off the quarter-turn grid
+    float s, c;
+    SinCos(a, s, c);
+    worst = std::max({worst, std::abs(s - std::sin(a)), std::abs(c - std::cos(a))});
+  }
+  EXPECT_LT(worst, 1e-6f);
+}
+
 TEST_F(DeformerGeometry, TheBoundedBendLeavesWhatLiesBelowItsBottomAndPivotsThere) {
   auto* bend = Make<BoundedBendDeformer>();
   bend->bottom = 1;
