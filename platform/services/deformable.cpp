@@ -133,6 +133,12 @@ void Deformable::Awake() { Build(); }
 
 void Deformable::EnsureBuilt() {
   if (!built_ || builtSource_ != source || builtSize_ != size || builtSegments_ != segments) Build();
+  // A renderer added after this component (or one that was handed another mesh) draws the deformed copy too.
+  if (data_.mesh() && !renderer_.get())
+    if (auto* r = gameObject()->GetComponent<MeshRenderer>()) {
+      renderer_ = Ref<MeshRenderer>(r);
+      r->SetCustomMesh(data_.mesh());
+    }
 }
 
 void Deformable::Build() {
@@ -168,6 +174,7 @@ void Deformable::Build() {
       break;
   }
   data_.SetSource(std::move(m));
+  renderer_ = Ref<MeshRenderer>(renderer);
   if (renderer) renderer->SetCustomMesh(data_.mesh());
   scheduled_ = true;
 }

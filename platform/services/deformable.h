@@ -17,6 +17,7 @@
 namespace sm {
 
 class Deformer;
+class MeshRenderer;
 
 /// The source mesh and its deformed copy, without a scene (the Deformable drives one; benches use it bare).
 class DeformableMesh {
@@ -85,6 +86,7 @@ class Deformable final : public Component {
   void RunPass();
 
   DeformableMesh data_;
+  Ref<MeshRenderer> renderer_;
   std::vector<Deformer*> active_;
   std::vector<Mat4> frames_;  // per active deformer: to its frame, then back (two entries), or none
   std::vector<uint8_t> ownFrame_;

@@ -55,6 +55,15 @@ TEST_F(DeformableTest, APassRunsOnlyWhenADeformerChangesAndTheRendererDrawsTheCo
   EXPECT_NEAR(Highest(*d->deformable().mesh()).y, 1.0f, 1e-5f) << "and the rod is straight again";
 }
 
+TEST_F(DeformableTest, ARendererAddedAfterTheDeformableDrawsTheCopyToo) {
+  Object* obj = world.CreateObject("late");
+  auto* d = obj->AddComponent<Deformable>();
+  d->source = DeformSource::Box;
+  auto* r = obj->AddComponent<MeshRenderer>();
+  Frame();
+  EXPECT_EQ(r->meshData(), d->deformable().mesh().get());
+}
+
 TEST_F(DeformableTest, NormalsFollowTheBendAndTheSourceIsNeverTouched) {
   Object* obj;
   Deformable* d = MakeRod(obj);
