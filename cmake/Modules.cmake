@@ -60,7 +60,7 @@ function(sm_bench name)
   add_executable(${name} ${B_SOURCES})
   target_compile_options(${name} PRIVATE ${SM_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${B_DEPS} sm_bench_support benchmark::benchmark)
 endfunction()
 
 # Adds the listed subdirectories that exist, in order (modules are built by different hands).

@@ -1,11 +1,15 @@
 #include "PelluxRunTime/effects/effects_types.h"
 
+#include "PelluxRunTime/effects/audio.h"
+#include "PelluxRunTime/effects/audio_node.h"
 #include "PelluxRunTime/effects/blip.h"
 #include "PelluxRunTime/effects/dolly_zoom.h"
 #include "PelluxRunTime/effects/flicker.h"
+#include "PelluxRunTime/effects/rising_pitch.h"
 #include "PelluxRunTime/effects/scene_effect_behavior.h"
 #include "PelluxRunTime/effects/screen_shake.h"
 #include "PelluxRunTime/effects/shiny.h"
+#include "PelluxRunTime/effects/vibrator.h"
 #include "PelluxRunTime/effects/visual_focus.h"
 #include "platform/core/type_registry.h"
 
@@ -26,6 +30,11 @@ void RegisterEffectsTypes() {
   TypeRegistry::Register<ShinyShader>();
   TypeRegistry::Register<ShinyShell>();
   TypeRegistry::Register<MovingTexture>();
+  // Sound and vibration.
+  TypeRegistry::Register<Audio>();
+  TypeRegistry::Register<AudioNode>();
+  TypeRegistry::Register<RisingPitch>();
+  TypeRegistry::Register<Vibrator>();
 }
 
 }  // namespace sm

@@ -9,8 +9,11 @@ namespace {
 
 constexpr float TWEEN_TIME = 1.0f;
 
-// One update callback serves every time-scale tween.
-void ApplyTimeScale(float value) { Time::SetTimeScale(value); }
+// One update callback serves every time-scale tween. The pause flags win: while either is set the scale stays 0,
+// and the tween takes over again once both are clear.
+void ApplyTimeScale(float value) {
+  Time::SetTimeScale(TimeScale::framePause || TimeScale::mainLoopPause ? 0.0f : value);
+}
 
 }  // namespace
 

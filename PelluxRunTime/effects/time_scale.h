@@ -7,8 +7,9 @@
 ///   TimeScale::FramePause(3);  // freeze on impact for three physics steps
 ///
 /// Process-wide state for the whole run (scene loads do not reset it). A time scale set by Tween() is
-/// overwritten by the next flag change. Main thread only; the frame-pause recovery runs inside the tween
-/// engine's update.
+/// overwritten by the next flag change; while either flag is set a running Tween() leaves the scale at 0, and
+/// drives it again once both are clear. Main thread only; the frame-pause recovery runs inside the tween engine's
+/// update.
 #include "PelluxRunTime/tween/tween_id.h"
 #include "platform/tween/tween_descr.h"
 
@@ -38,7 +39,8 @@ class TimeScale {
   /// Clears both flags (time scale 1); a pending frame recovery is left to run and only clears the flag
   /// again.
   static void ResetTimeScale();
-  /// Tweens the time scale from its current value to `to` over 1 second (no ease, delay or clock of its own).
+  /// Tweens the time scale from its current value to `to` over 1 second (no ease, delay or clock of its own);
+  /// the pause flags win over it.
   static TweenDescr Tween(float to);
   /// Tweens the time scale from `from` to `to` over 1 second.
   static TweenDescr Tween(float from, float to);

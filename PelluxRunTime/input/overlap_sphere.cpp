@@ -10,7 +10,7 @@ namespace sm {
 void OverlapSphere::Reflect(TypeBuilder<OverlapSphere>& t) {
   t.Field<&OverlapSphere::resultMax>("resultMax");
   t.Field<&OverlapSphere::radius>("radius");
-  t.Field<&OverlapSphere::layerMask>("layerMask");
+  t.LayerMaskField<&OverlapSphere::layerMask>("layerMask");
 }
 
 void OverlapSphere::Start() {

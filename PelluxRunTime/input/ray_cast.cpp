@@ -10,7 +10,7 @@
 namespace sm {
 
 void RayCast::Reflect(TypeBuilder<RayCast>& t) {
-  t.Field<&RayCast::layerMask>("layerMask");
+  t.LayerMaskField<&RayCast::layerMask>("layerMask");
   t.Field<&RayCast::castCount>("castCount");
   t.Field<&RayCast::maxDistance>("maxDistance");
 }

@@ -54,9 +54,11 @@ Vec3 GameUtil::Rotate(Vec3 orgVec, Vec3 direction, float amount) {
   return math::AngleAxis(amount, axis) * orgVec;
 }
 
+// Built directly rather than by turning the XY point a quarter turn: the rotation leaves float noise off the
+// plane, and the points must lie exactly on it.
 Vec3 GameUtil::RandomInCircleXZ(float magnitute) {
   Vec2 p = InsideUnitCircle();
-  return Rotate(Vec3(p.x, p.y, 0), math::FORWARD, 90) * magnitute;
+  return Vec3(p.x, 0, p.y) * magnitute;
 }
 
 Vec3 GameUtil::RandomInCircleXY(float magnitute) {
@@ -66,7 +68,7 @@ Vec3 GameUtil::RandomInCircleXY(float magnitute) {
 
 Vec3 GameUtil::RandomInCircleYZ(float magnitute) {
   Vec2 p = InsideUnitCircle();
-  return Rotate(Vec3(p.x, p.y, 0), math::RIGHT, 90) * magnitute;
+  return Vec3(0, p.y, -p.x) * magnitute;
 }
 
 void GameUtil::RandomRotation(Transform& transform, Vec3 center) {

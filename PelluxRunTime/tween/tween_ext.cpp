@@ -157,7 +157,7 @@ TweenDescr TweenExt::Tween(Object* go, float from, float to) {
   TweenEngine* e = EngineFor(go);
   return e ? e->Value(go, from, to, DEFAULT_VALUE_TIME) : TweenDescr();
 }
-TweenDescr TweenExt::Tween(Object* go, Vec2 range) { return Tween(go, range.x, range.y); }
+TweenDescr TweenExt::Tween(Object* go, Vec2 range) { return Tween(go, range.x, range.y).SetFirstStepShowsStart(); }
 TweenDescr TweenExt::Tween(Object* go, Color from, Color to) {
   TweenEngine* e = EngineFor(go);
   return e ? e->Value(go, from, to, DEFAULT_VALUE_TIME) : TweenDescr();

@@ -97,7 +97,7 @@ class TweenExt {
   static TweenDescr TweenLocalPosByZ(Transform* tf, float offsetZ, float time);
 
   // ---- value tweens: 0.5 s until the caller sets the duration; values arrive through an update callback -----------
-  /// From range.x to range.y.
+  /// From range.x to range.y; the first step shows range.x (SetFirstStepShowsStart).
   static TweenDescr Tween(Component* go, Vec2 range);
   static TweenDescr Tween(Object* go, Vec2 range);
   static TweenDescr Tween(Component* go, float from, float to);

@@ -28,10 +28,10 @@ TweenDescr FloatTo(S* shape, float to) {
   return shape ? FloatTween<S, Field>(shape, shape->*Field, to) : TweenDescr();
 }
 
-/// The `range` form: the property is not read.
+/// The `range` form: the property is not read, so the first step shows range.x.
 template <class S, float S::*Field>
 TweenDescr FloatRange(S* shape, Vec2 range) {
-  return FloatTween<S, Field>(shape, range.x, range.y);
+  return FloatTween<S, Field>(shape, range.x, range.y).SetFirstStepShowsStart();
 }
 
 /// A colour value tween from `from` to `to` written into `shape->*field`.
@@ -72,7 +72,7 @@ TweenDescr TweenExtShape::TweenAlpha(ShapeRenderer* shapeRenderer, float to) {
 
 TweenDescr TweenExtShape::TweenAlpha(ShapeRenderer* shapeRenderer, Vec2 range) {
   if (!shapeRenderer) return {};
-  return TweenExt::Tween(shapeRenderer, range.x, range.y)
+  return TweenExt::Tween(shapeRenderer, range)
       .SetOnUpdate([ref = Ref<ShapeRenderer>(shapeRenderer)](float a) {
         if (ShapeRenderer* s = ref.get()) s->SetAlpha(a);
       });
@@ -116,7 +116,7 @@ TweenDescr TweenExtShape::TweenAngleStart(DiscShape* disc, float to) {
               : TweenDescr();
 }
 TweenDescr TweenExtShape::TweenAngleStart(DiscShape* disc, Vec2 range) {
-  return AngleTween<&DiscShape::angRadiansStart>(disc, range.x, range.y);
+  return AngleTween<&DiscShape::angRadiansStart>(disc, range.x, range.y).SetFirstStepShowsStart();
 }
 TweenDescr TweenExtShape::TweenAngleStart(DiscShape* disc, float from, float to) {
   return AngleTween<&DiscShape::angRadiansStart>(disc, from, to);
@@ -126,7 +126,7 @@ TweenDescr TweenExtShape::TweenAngleEnd(DiscShape* disc, float to) {
               : TweenDescr();
 }
 TweenDescr TweenExtShape::TweenAngleEnd(DiscShape* disc, Vec2 range) {
-  return AngleTween<&DiscShape::angRadiansEnd>(disc, range.x, range.y);
+  return AngleTween<&DiscShape::angRadiansEnd>(disc, range.x, range.y).SetFirstStepShowsStart();
 }
 TweenDescr TweenExtShape::TweenAngleEnd(DiscShape* disc, float from, float to) {
   return AngleTween<&DiscShape::angRadiansEnd>(disc, from, to);

@@ -12,8 +12,9 @@
 ///                        radiusTween);
 ///
 /// Forms: `to` starts from the property's current value; `range` runs from range.x to range.y without reading
-/// the property (the shape jumps to range.x at the first step); (`from`, `to`) is explicit. Arc angles are
-/// given in degrees (the disc keeps radians). A null shape gives the empty descriptor. Main thread only.
+/// the property (the shape shows range.x at the first step, and the tween still ends on time); (`from`, `to`) is
+/// explicit. Arc angles are given in degrees (the disc keeps radians). A null shape gives the empty descriptor.
+/// Main thread only.
 #include "platform/core/math.h"
 #include "platform/tween/tween_descr.h"
 

@@ -146,7 +146,7 @@ TweenDescr TweenExtSystem::TweenAlpha(const std::shared_ptr<Material>& _mat, std
 
 TweenDescr TweenExtSystem::TweenAlpha(const std::shared_ptr<Material>& _mat, std::string_view property,
                                       Vec2 range) {
-  return TweenExt::setFromAlpha(TweenAlpha(_mat, property, range.y), range.x);
+  return TweenExt::setFromAlpha(TweenAlpha(_mat, property, range.y), range.x).SetFirstStepShowsStart();
 }
 
 TweenDescr TweenExtSystem::TweenFloat(const std::shared_ptr<Material>& _mat, std::string_view property,
@@ -158,7 +158,7 @@ TweenDescr TweenExtSystem::TweenFloat(const std::shared_ptr<Material>& _mat, std
 
 TweenDescr TweenExtSystem::TweenFloat(const std::shared_ptr<Material>& _mat, std::string_view property,
                                       Vec2 range) {
-  return MaterialFloat(_mat, Material::PropertyToID(property), range.x, range.y);
+  return MaterialFloat(_mat, Material::PropertyToID(property), range.x, range.y).SetFirstStepShowsStart();
 }
 
 TweenDescr TweenExtSystem::TweenVector(const std::shared_ptr<Material>& _mat, std::string_view property,

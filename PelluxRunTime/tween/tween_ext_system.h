@@ -46,14 +46,15 @@ class TweenExtSystem {
   static TweenDescr TweenColor(const std::shared_ptr<Material>& _mat, std::string_view property, Color to);
   /// The main colour's alpha to `to`; red, green and blue stay as they were at the call.
   static TweenDescr TweenAlpha(const std::shared_ptr<Material>& _mat, float to);
-  /// The main colour's alpha from range.x to range.y (whatever the alpha was); RGB as at the call.
+  /// The main colour's alpha from range.x to range.y (whatever the alpha was; the first step shows range.x); RGB
+  /// as at the call.
   static TweenDescr TweenAlpha(const std::shared_ptr<Material>& _mat, Vec2 range);
   /// The named colour's alpha, as the two above.
   static TweenDescr TweenAlpha(const std::shared_ptr<Material>& _mat, std::string_view property, float to);
   static TweenDescr TweenAlpha(const std::shared_ptr<Material>& _mat, std::string_view property, Vec2 range);
   /// The named float from its current value to `to`.
   static TweenDescr TweenFloat(const std::shared_ptr<Material>& _mat, std::string_view property, float to);
-  /// The named float from range.x (the material is not read) to range.y.
+  /// The named float from range.x (the material is not read; the first step shows it) to range.y.
   static TweenDescr TweenFloat(const std::shared_ptr<Material>& _mat, std::string_view property, Vec2 range);
   /// The first two / three components of the named vector to `to`; the components the target does not give
   /// keep whatever the property holds at each step.

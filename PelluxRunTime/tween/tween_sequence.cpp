@@ -58,9 +58,7 @@ void TweenSequence::OpenFreshNode() const {
   SequenceNode* old = open();
   TweenEngine* e = TweenEngine::Current();
   if (!old || !e) return;
-  old->toggle = true;  // so the pool cannot hand out the open node itself
-  SequenceNode* n = e->NewSequence(true);
-  old->toggle = false;
+  SequenceNode* n = e->ExtendSequence(*old);  // toggles the open node meanwhile
   if (!n) {
     LogError("tween", Str("all ", SequencePool::NODES, " sequence nodes are in use: the sequence cannot grow; the "
                           "next item replaces the open node's"));

@@ -6,8 +6,9 @@
 ///
 /// A sequence is a chain of nodes from the engine's pool (platform/tween/sequence_pool.h); this class is a handle to
 /// one node. The caller holds the first node (the head) and calls everything on it, while building it: the pool
-/// takes nodes back as soon as their tween is over, so do not keep a TweenSequence across frames (keep its id in a
-/// TweenID instead). An empty TweenSequence (no free node) ignores every call.
+/// keeps all of a sequence's nodes until every one of its tweens is over (or its id is cancelled) and then takes
+/// them back together, so do not keep a TweenSequence past that (keep its id in a TweenID instead: cancelling it
+/// ends exactly this sequence's tweens). An empty TweenSequence (no free node) ignores every call.
 #include <cstdint>
 
 #include "PelluxRunTime/tween/tween_id.h"

@@ -9,6 +9,8 @@
 #include "PelluxRunTime/input/last_pos.h"
 #include "PelluxRunTime/input/overlap_sphere.h"
 #include "PelluxRunTime/input/ray_cast.h"
+#include "PelluxRunTime/motion/motion_types.h"
+#include "PelluxRunTime/spawn/spawn_types.h"
 #include "PelluxRunTime/motion/tween_stretch.h"
 #include "PelluxRunTime/tween/tween_manual_time.h"
 #include "game/flow/flow_types.h"
@@ -27,9 +29,7 @@
 #include "platform/services/services_types.h"
 #include "platform/services/spline.h"
 #include "platform/services/virtual_joystick.h"
-#include "platform/softbody/actor_spawner.h"
-#include "platform/softbody/soft_body_actor.h"
-#include "platform/softbody/solver_component.h"
+#include "platform/softbody/softbody_types.h"
 
 namespace softmerge {
 
@@ -38,17 +38,17 @@ void RegisterAllTypes() {
   // Modules that expose their own registration.
   sm::RegisterPhysicsTypes();
   sm::RegisterRenderTypes();
+  sm::RegisterMotionTypes();
   sm::RegisterEffectsTypes();
+  sm::RegisterSpawnTypes();
   sm::RegisterFlowTypes();
   sm::RegisterHudTypes();
   sm::RegisterPlayTypes();
+  sm::RegisterSoftbodyTypes();
   sm::RegisterServicesTypes();
 
   // Modules without one (yet): their component types, listed here so that content can name them.
   TypeRegistry::Register<sm::AudioSource>();
-  TypeRegistry::Register<sm::SoftBodySolverComponent>();
-  TypeRegistry::Register<sm::SoftBodyActor>();
-  TypeRegistry::Register<sm::ActorSpawner>();
   TypeRegistry::Register<sm::VirtualCamera>();
   TypeRegistry::Register<sm::CameraBrain>();
   TypeRegistry::Register<sm::ImpulseSource>();

@@ -10,6 +10,7 @@
 #include "apps/softmerge/register_types.h"
 #include "apps/softmerge/run_report.h"
 #include "game/flow/level_loader.h"
+#include "game/flow/sound_setting.h"
 #include "platform/app/application.h"
 #include "platform/app/headless_driver.h"
 #include "platform/app/window_driver.h"
@@ -119,6 +120,9 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   if (!o.inputScript.empty()) {
     script = sm::ScriptedInput::Load(o.inputScript, why);
     if (!script) return fail("--input-script: " + why);
+    s->frameTimes_ = script->frameTimes();
+    s->scriptWidth_ = script->screenWidth();
+    s->scriptHeight_ = script->screenHeight();
   }
   if (!o.record.empty()) {
     s->recorder_ = std::make_unique<sm::InputRecorder>(o.record);
@@ -126,7 +130,11 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   }
 
   // A run without --seed still gets a known seed, printed at the end, so that any run can be replayed.
-  s->seed_ = o.seed ? *o.seed : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+  // A recording names its seed; --seed still wins, to try the same input on another draw.
+  s->seed_ = o.seed                      ? *o.seed
+             : script && script->seed() ? *script->seed()
+                                         : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+  if (s->recorder_) s->recorder_->WriteSeed(s->seed_);
   sm::WorldSettings ws;
   ws.buildList = std::move(buildList.value());
   ws.dataDir = dataDir;
@@ -142,6 +150,8 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   audio.SetContentRoot(dir);
   // Headless runs must not depend on a sound card; the silent device also mixes on the game clock.
   if (o.headless) audio.SetOutput(sm::AudioOutput::Silent);
+  // The player's mute switch holds before any scene makes a sound.
+  sm::SoundSetting::Apply(world);
 
   s->report_ = &world.GetSystem<RunReport>();
   s->report_->Attach();
@@ -195,7 +205,12 @@ int Session::Run(std::FILE* out) {
   ds.frameTime = 1.0f / 60.0f;
   ds.contentDir = contentDir_;
   ds.screenshot = options_.screenshot;
-  if (options_.headless || options_.sizeGiven) {
+  // A replayed window run steps each frame as long as it lasted there, on the screen it had.
+  ds.frameTimes = frameTimes_;
+  if (options_.headless && !options_.sizeGiven && scriptWidth_ > 0) {
+    ds.width = scriptWidth_;
+    ds.height = scriptHeight_;
+  } else if (options_.headless || options_.sizeGiven) {
     ds.width = options_.width;
     ds.height = options_.height;
   } else {
@@ -232,9 +247,24 @@ void Session::PrintSummary(std::FILE* out, int rc) {
   std::fprintf(out, "softmerge: %d level%s won in %lld frames (%.2f game s); seed %llu; digest %016llx\n",
                report_->wins(), report_->wins() == 1 ? "" : "s", static_cast<long long>(frames_), w.clock().time,
                static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(report_->SceneDigest()));
-  std::string where = w.settings().path().empty() ? std::string("memory") : w.settings().path().string();
-  std::fprintf(out, "softmerge: progress stored in %s (LevelProgress %d)\n", where.c_str(),
-               w.settings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT));
+  // The summary says what is on disk, not what this run hoped to write: the run is over, so a pending write may
+  // wait for a lock a little longer here than it could inside a frame.
+  sm::StoredSettings& st = w.settings();
+  (void)st.Flush(sm::StoredSettings::OPEN_WAIT_MS);
+  const char* key = sm::LevelLoader::LEVEL_PREF;
+  long long reached = st.GetInt64(key, sm::LevelLoader::LEVEL_DEFAULT);
+  if (st.degraded()) {
+    std::fprintf(out, "softmerge: progress not stored (settings live in memory this run); reached LevelProgress %lld\n",
+                 reached);
+  } else {
+    long long onDisk = st.DiskInt(key).value_or(sm::LevelLoader::LEVEL_DEFAULT);
+    if (st.pending())
+      std::fprintf(out,
+                   "softmerge: progress could not be saved: %s holds LevelProgress %lld; this run reached %lld\n",
+                   st.path().string().c_str(), onDisk, reached);
+    else
+      std::fprintf(out, "softmerge: progress stored in %s (LevelProgress %lld)\n", st.path().string().c_str(), onDisk);
+  }
   if (options_.fpsReport) {
     double game = w.clock().time;
     std::fprintf(out,

@@ -79,6 +79,8 @@ class Session {
   Autoplay* bot_ = nullptr;
   int levelTarget_ = 0;
   uint64_t seed_ = 0;
+  std::vector<float> frameTimes_;  // a replayed recording's frame times (headless runs step by them)
+  int scriptWidth_ = 0, scriptHeight_ = 0;
   std::string failure_;
 
   // Frame timing for --fps-report (wall clock; never read by the game).

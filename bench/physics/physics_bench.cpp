@@ -1,41 +1,22 @@
-// Physics queries and steps: time per call and heap allocations per call (counted by a replaced operator new).
+// Physics queries and steps: time per call and heap allocations per call (counted by the benches' allocation counter).
 // The peer is Bullet's own sphere query (btCollisionWorld::contactTest) on the same 1,000 shapes.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "bench/support/alloc_counter.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-
-// The replaced operator new below pairs with free(); GCC cannot see that once new is inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-static std::atomic<uint64_t> g_allocations{0};
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -89,7 +70,7 @@ struct Scene {
 };
 
 void ReportAllocations(benchmark::State& state, uint64_t before) {
-  double perCall = double(g_allocations.load() - before) / double(state.iterations());
+  double perCall = double(sm::bench::AllocationCount() - before) / double(state.iterations());
   state.counters["allocs/call"] = perCall;
   if (perCall > 0) state.SkipWithError("allocated during the measured calls");
 }
@@ -102,7 +83,7 @@ void BM_OverlapSphere(benchmark::State& state) {
   size_t i = 0;
   int64_t found = 0;
   pw.OverlapSphere(points[0], QUERY_RADIUS, hits);  // warm
-  uint64_t before = g_allocations.load();
+  uint64_t before = sm::bench::AllocationCount();
   for (auto _ : state) {
     int n = pw.OverlapSphere(points[i++ & 1023], QUERY_RADIUS, hits);
     found += n;
@@ -121,7 +102,7 @@ void BM_RaycastAll(benchmark::State& state) {
   size_t i = 0;
   int64_t found = 0;
   pw.RaycastAll(points[0], {0, 0, 1}, 50, hits);  // warm
-  uint64_t before = g_allocations.load();
+  uint64_t before = sm::bench::AllocationCount();
   for (auto _ : state) {
     Vec3 from = points[i++ & 1023];
     int n = pw.RaycastAll({from.x, from.y, -EXTENT - 5}, {0, 0, 1}, 50, hits);  // across the whole cube
@@ -174,7 +155,7 @@ void BM_BulletContactTestOverlap(benchmark::State& state) {
   auto points = QueryPoints(1024);
   size_t i = 0;
   int64_t total = 0;
-  uint64_t before = g_allocations.load();
+  uint64_t before = sm::bench::AllocationCount();
   for (auto _ : state) {
     Vec3 c = points[i++ & 1023];
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
@@ -183,7 +164,7 @@ void BM_BulletContactTestOverlap(benchmark::State& state) {
     total += cb.count;
     benchmark::DoNotOptimize(cb.count);
   }
-  state.counters["allocs/call"] = double(g_allocations.load() - before) / double(state.iterations());
+  state.counters["allocs/call"] = double(sm::bench::AllocationCount() - before) / double(state.iterations());
   state.counters["hits/query"] = double(total) / double(state.iterations());
 }
 BENCHMARK(BM_BulletContactTestOverlap);
@@ -200,9 +181,9 @@ void BM_Step200Bodies(benchmark::State& state) {
     o->AddComponent<Rigidbody>()->SetVelocity({pos(rng) * 0.1f, 0, pos(rng) * 0.1f});
   }
   for (int i = 0; i < 100; ++i) scene.world.Step(0.02f);  // settle caches and contact lists
-  uint64_t before = g_allocations.load();
+  uint64_t before = sm::bench::AllocationCount();
   for (auto _ : state) scene.world.Step(0.02f);
-  state.counters["allocs/step"] = double(g_allocations.load() - before) / double(state.iterations());
+  state.counters["allocs/step"] = double(sm::bench::AllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_Step200Bodies)->Unit(benchmark::kMicrosecond);
 

@@ -16,7 +16,6 @@
 #include "game/play/scene_label.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
-#include "game/play/soft_body_skin.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -24,6 +23,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/render/material_library.h"
 #include "platform/render/render_types.h"
+#include "platform/softbody/soft_body_skin.h"
 
 namespace sm {
 namespace {

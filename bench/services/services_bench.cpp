@@ -2,10 +2,8 @@
 // (the "allocs" counter must stay 0: these run every frame).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "bench/support/alloc_counter.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
 #include "platform/core/world.h"
@@ -14,23 +12,6 @@
 #include "platform/rig/rig_system.h"
 #include "platform/rig/virtual_camera.h"
 #include "platform/services/vertex_path.h"
-
-#if defined(__GNUC__) && !defined(__clang__)
-// The replaced operators below pair malloc with free; g++ cannot see that through the inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sm {
 namespace {
@@ -50,12 +31,12 @@ void BM_RigUpdate(benchmark::State& state) {
   auto& rig = world.GetSystem<CameraRigSystem>();
   world.Step(0.016f);
   float x = 0;
-  long before = g_allocs.load();
+  uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     agent->transform()->SetPosition({x += 0.01f, 0, 5});
     rig.UpdateRig();
   }
-  state.counters["allocs"] = benchmark::Counter(double(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(double(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RigUpdate);
 
@@ -71,9 +52,9 @@ void BM_AudioFrame(benchmark::State& state) {
     src->Play();
   }
   world.clock().unscaledDeltaTime = 1.0f / 60;
-  long before = g_allocs.load();
+  uint64_t before = bench::AllocationCount();
   for (auto _ : state) audio.Render();
-  state.counters["allocs"] = benchmark::Counter(double(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(double(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
   state.counters["voices"] = double(audio.playingCount());
 }
 BENCHMARK(BM_AudioFrame)->Arg(4)->Arg(32);
@@ -82,13 +63,13 @@ void BM_VertexPathQueries(benchmark::State& state) {
   BezierPath p({Vec3(0, 0, 0), Vec3(4, 2, 1), Vec3(8, 0, 3), Vec3(12, 3, 0), Vec3(16, 0, 0)});
   VertexPath v(p);
   float d = 0;
-  long before = g_allocs.load();
+  uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
     d += 0.37f;
     benchmark::DoNotOptimize(v.GetPointAtDistance(d, EndOfPath::Loop));
     benchmark::DoNotOptimize(v.GetRotationAtDistance(d, EndOfPath::Loop));
   }
-  state.counters["allocs"] = benchmark::Counter(double(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(double(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
   state.counters["vertices"] = double(v.numPoints());
 }
 BENCHMARK(BM_VertexPathQueries);

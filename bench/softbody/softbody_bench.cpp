@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/softbody/alloc_counter.h"
 #include "bench/softbody/pile_scene.h"
+#include "bench/support/alloc_counter.h"
 #include "platform/softbody/soft_body_solver.h"
 
 namespace sm::softbody::bench {
@@ -56,13 +56,13 @@ PileResult RunOurPile(int count, int steps, bool verbose) {
   int measuredSteps = 0;
   long long allocations = 0;
   for (int s = 1; s <= steps; ++s) {
-    const long long a0 = AllocationCount();
+    const uint64_t a0 = sm::bench::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     pile.Step();
     const auto t1 = std::chrono::steady_clock::now();
     if (s >= r.measuredFrom) {
       measured += std::chrono::duration<double, std::milli>(t1 - t0).count();
-      allocations += AllocationCount() - a0;
+      allocations += sm::bench::AllocationCount() - a0;
       ++measuredSteps;
     }
     if (verbose && s % 60 == 0) {

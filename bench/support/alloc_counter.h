@@ -1,8 +1,10 @@
 #pragma once
-// Counts heap allocations of the whole benchmark binary (link alloc_counter.cpp into it).
+/// Counts the heap allocations of a whole benchmark binary: every form of the global operator new (plain and array,
+/// aligned, nothrow) is replaced and counted, so allocations through any of them show. Every bench links it (see
+/// sm_bench in cmake/Modules.cmake); nothing else may replace operator new.
 #include <cstdint>
 
 namespace sm::bench {
-/// Number of calls to operator new since the process started.
+/// Number of calls to any global operator new since the process started.
 [[nodiscard]] uint64_t AllocationCount();
 }  // namespace sm::bench

@@ -1,38 +1,13 @@
 // The tween engine's hot path: K live float tweens stepped frame after frame, and tweens started and completed in
-// bulk. Heap allocations are counted with a replaced global operator new; the steady state must make none.
+// bulk. Heap allocations are counted by the benches' allocation counter; the steady state must make none.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/alloc_counter.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween_engine.h"
-
-namespace {
-size_t g_allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free on purpose.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -59,11 +34,11 @@ void BM_StepFloatTweens(benchmark::State& state) {
   size_t allocations = 0, frames = 0;
   double seconds = 0;
   for (auto _ : state) {
-    size_t before = g_allocations;
+    size_t before = sm::bench::AllocationCount();
     auto t0 = std::chrono::steady_clock::now();
     for (int f = 0; f < FRAMES; ++f) world.Step(DT);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    allocations += g_allocations - before;
+    allocations += sm::bench::AllocationCount() - before;
     frames += FRAMES;
     benchmark::DoNotOptimize(out.data());
   }
@@ -94,12 +69,12 @@ void BM_StartAndCompleteShortTweens(benchmark::State& state) {
   size_t allocations = 0, frames = 0;
   double seconds = 0;
   for (auto _ : state) {
-    size_t before = g_allocations;
+    size_t before = sm::bench::AllocationCount();
     auto t0 = std::chrono::steady_clock::now();
     startBatch();
     world.Step(DT);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    allocations += g_allocations - before;
+    allocations += sm::bench::AllocationCount() - before;
     ++frames;
   }
   benchmark::DoNotOptimize(sink);

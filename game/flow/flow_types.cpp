@@ -6,6 +6,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/level_manager_editor.h"
 #include "game/flow/level_number_text.h"
+#include "game/flow/sound_toggle.h"
 #include "game/flow/start_panel.h"
 #include "game/flow/ui_controller.h"
 #include "game/flow/ui_manager.h"
@@ -25,6 +26,7 @@ void RegisterFlowTypes() {
   TypeRegistry::Register<TarvelGUI::LevelNumberText>();
   TypeRegistry::Register<CheckFirstInput>();
   TypeRegistry::Register<UISafeArea>();
+  TypeRegistry::Register<TarvelGUI::SoundToggle>();
 }
 
 }  // namespace sm

@@ -1,12 +1,14 @@
 #include "game/play/play_content_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "PelluxRunTime/input/last_pos.h"
 #include "PelluxRunTime/input/overlap_sphere.h"
 #include "game/play/aim_line.h"
 #include "game/play/ball_launcher.h"
+#include "game/play/ball_size_rule.h"
 #include "game/play/scene_label.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
@@ -50,6 +52,26 @@ std::vector<T*> Live(World& world) {
   return out;
 }
 
+// Held to the size rule so that the numbers written in the templates cannot drift from it one by one.
+void CheckSizeRule(const SoftBall& b, const std::string& at, Report& report) {
+  const SoftBodyActor* body = b.bodyActor.get();
+  if (!body || b.ballSize < 1) return;
+  char buf[200];
+  const float want = BallRadiusOfSize(b.ballSize);
+  if (std::fabs(body->radius - want) > BALL_RADIUS_TOLERANCE) {
+    std::snprintf(buf, sizeof buf, "%s: radius %g does not follow the size rule 0.30 x 1.08^(size - 1) = %.4f",
+                  at.c_str(), double(body->radius), double(want));
+    report.Add(body, "radius", buf);
+  }
+  const SphereCollider* c = b.sphereCollider.get();
+  const float contact = body->radius * CONTACT_SPHERE_FACTOR;
+  if (c && c->radius() > 0 && std::fabs(c->radius() - contact) > BALL_RADIUS_TOLERANCE) {
+    std::snprintf(buf, sizeof buf, "%s: radius %g is not the body radius %g x %g = %.4f", at.c_str(),
+                  double(c->radius()), double(body->radius), double(CONTACT_SPHERE_FACTOR), double(contact));
+    report.Add(c, "radius", buf);
+  }
+}
+
 void CheckTemplates(const SoftBallManager& m, Report& report) {
   if (m.ballList.empty()) report.Add(&m, "ballList", "no ball templates");
   for (size_t i = 0; i < m.ballList.size(); ++i) {
@@ -75,6 +97,7 @@ void CheckTemplates(const SoftBallManager& m, Report& report) {
     } else if (c->radius() <= 0) {
       report.Add(b, "sphereCollider", at + ": radius must be above 0");
     }
+    CheckSizeRule(*b, at, report);
     if (const OverlapSphere* q = b->overlapSphere.get(); q && q->layerMask == 0)
       report.Add(b, "overlapSphere", at + ": layerMask is empty, so balls never meet");
   }

@@ -12,6 +12,7 @@ class World;
 /// problem, "<sceneFile>: <object path>: <Component>.<field>: <what is wrong>", to `problems`. A scene without any
 /// play component (the boot scene) has none. Finds:
 ///  - ball templates missing, out of order (element k - 1 must carry ballSize k) or lacking the pieces a ball needs;
+///  - a template whose body or contact radius leaves the size rule (ball_size_rule.h);
 ///  - a goal larger than the largest template, or below 1;
 ///  - a random range that is empty, starts below 1, ends beyond the templates, or starts at or above the goal (no
 ///    merge could then make the goal);

@@ -3,14 +3,16 @@
 #include "game/play/aim_line.h"
 #include "game/play/ball_launcher.h"
 #include "game/play/camera_manager.h"
+#include "game/play/color_infection.h"
+#include "game/play/game_sound.h"
 #include "game/play/joystick_input.h"
+#include "game/play/merging_ball.h"
 #include "game/play/object_count.h"
 #include "game/play/positive_feedback.h"
 #include "game/play/rotation_controller.h"
 #include "game/play/scene_label.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
-#include "game/play/soft_body_skin.h"
 #include "game/play/target_controller.h"
 #include "game/play/unlock_goal.h"
 #include "PelluxRunTime/input/last_pos.h"
@@ -21,9 +23,7 @@
 #include "platform/rig/impulse.h"
 #include "platform/rig/virtual_camera.h"
 #include "platform/services/virtual_joystick.h"
-#include "platform/softbody/actor_spawner.h"
-#include "platform/softbody/soft_body_actor.h"
-#include "platform/softbody/solver_component.h"
+#include "platform/softbody/softbody_types.h"
 
 namespace sm {
 
@@ -43,21 +43,24 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<RotationController>();
   TypeRegistry::Register<JoystickInput>();
   TypeRegistry::Register<ObjectCount>();
-  TypeRegistry::Register<SoftBodySkin>();
+  TypeRegistry::Register<MergingBall>();
+  TypeRegistry::Register<MergeBallLauncher>();
+  TypeRegistry::Register<RigidBall>();
+  TypeRegistry::Register<BallShooter>();
+  TypeRegistry::Register<ColorInfector>();
+  TypeRegistry::Register<GameSound>();
 
   // Lower-layer types the play's content names whose modules have no registration call of their own yet
   // (registering is idempotent, so it does no harm once they do).
   TypeRegistry::Register<LastPos>();
   TypeRegistry::Register<OverlapSphere>();
   TypeRegistry::Register<RayCast>();
-  TypeRegistry::Register<SoftBodyActor>();
-  TypeRegistry::Register<SoftBodySolverComponent>();
-  TypeRegistry::Register<ActorSpawner>();
   TypeRegistry::Register<VirtualCamera>();
   TypeRegistry::Register<CameraBrain>();
   TypeRegistry::Register<ImpulseSource>();
   TypeRegistry::Register<ImpulseListener>();
   TypeRegistry::Register<VirtualJoystick>();
+  RegisterSoftbodyTypes();
 }
 
 }  // namespace sm

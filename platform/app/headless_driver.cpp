@@ -63,7 +63,8 @@ int HeadlessDriver::Run(World& world) {
 
   int rc = 0;
   for (int64_t frame = 1; limit < 0 || frame <= limit; ++frame) {
-    world.Step(settings_.frameTime);
+    const auto& times = settings_.frameTimes;
+    world.Step(size_t(frame - 1) < times.size() ? times[size_t(frame - 1)] : settings_.frameTime);
     if (onFrame_) onFrame_(world, frame);
     if (Application::quitRequested()) break;
   }

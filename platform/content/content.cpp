@@ -61,6 +61,9 @@ class BuildLinker final : public Linker {
     auto it = s_.roots.find(&t);
     return it == s_.roots.end() ? nullptr : it->second.get();
   }
+  bool LayerNumber(std::string_view name, int& layer, std::string& error) override {
+    return s_.lib->LayerNumber(name, layer, error);
+  }
 
  private:
   ContentSystem::Shelf& s_;

@@ -31,7 +31,8 @@ struct Limits {
 /// The cost of building a value: one per JSON value, plus one per 32 bytes of strings.
 [[nodiscard]] size_t Weight(const Json& j);
 
-/// `s` cut to at most `max` bytes (never inside a UTF-8 character), with "..." when cut.
+/// `s` for a message: cut to at most `max` bytes (never inside a UTF-8 character), with "..." when cut; control
+/// bytes escaped (\xNN).
 [[nodiscard]] std::string Clip(std::string_view s, size_t max);
 
 /// A short description of a JSON value for messages: `a string ("fast")`, `an array`, `the number 3`, ...
@@ -65,7 +66,7 @@ class PathScope {
   JsonPath& p_;
 };
 
-/// Checks that object `j` has only the keys in `allowed`; else `bad` is the first other key.
+/// Checks that object `j` has only the keys in `allowed`; else `bad` is the first other key, clipped and escaped.
 [[nodiscard]] bool OnlyKeys(const Json& j, std::span<const std::string_view> allowed, std::string& bad);
 [[nodiscard]] inline bool OnlyKeys(const Json& j, std::initializer_list<std::string_view> allowed, std::string& bad) {
   return OnlyKeys(j, std::span<const std::string_view>(allowed.begin(), allowed.size()), bad);

@@ -16,6 +16,9 @@ class Loader final : public Linker {
   [[nodiscard]] Result<const FileData*> Run(std::string_view file, FileRole role);
   /// For references met while checking: lays the template out (it is checked later in the same load).
   const FileData* Template(std::string_view file, std::string& error) override;
+  bool LayerNumber(std::string_view name, int& layer, std::string& error) override {
+    return lib_.LayerNumber(name, layer, error);
+  }
 
  private:
   const FileData* Lay(const std::string& file, FileRole role, std::string& error);

@@ -54,6 +54,34 @@ bool ReadInt(const Json& j, int* dst, ValueContext& ctx, JsonPath& p) {
   return true;
 }
 
+// A number as before, or the layers by name, so that content does not spell bit patterns.
+bool ReadLayerMask(const Json& j, int* dst, ValueContext& ctx, JsonPath& p) {
+  if (!j.is_array()) {
+    int v = 0;
+    if (!ToInt(j, v)) return Fail(ctx, p, "expected a list of layer names or an integer mask" + Got(j));
+    if (dst) *dst = v;
+    return true;
+  }
+  uint32_t mask = 0;
+  for (size_t i = 0; i < j.size(); ++i) {
+    PathScope s(p, i);
+    const Json& e = j[i];
+    int layer = 0;
+    if (e.is_number_integer() && e.get<int64_t>() >= 0 && e.get<int64_t>() <= 31) {
+      layer = int(e.get<int64_t>());
+    } else if (!e.is_string()) {
+      return Fail(ctx, p, "expected a layer name or a number 0..31" + Got(e));
+    } else {
+      std::string why;
+      if (!ctx.linker) return Fail(ctx, p, "layer names are not known here");
+      if (!ctx.linker->LayerNumber(e.get_ref<const std::string&>(), layer, why)) return Fail(ctx, p, why);
+    }
+    mask |= 1u << layer;
+  }
+  if (dst) *dst = int(mask);
+  return true;
+}
+
 bool ReadFloat(const Json& j, float* dst, ValueContext& ctx, JsonPath& p) {
   float v = 0;
   if (!ToFloat(j, v)) return Fail(ctx, p, "expected a number within the range of a float" + Got(j));
@@ -376,7 +404,9 @@ bool ReadValue(const Json& j, const ValueOps& ops, void* dst, ValueContext& ctx,
       if (!j.is_boolean()) return Fail(ctx, p, "expected true or false" + Got(j));
       if (dst) *static_cast<bool*>(dst) = j.get<bool>();
       return true;
-    case ValueKind::Int: return ReadInt(j, static_cast<int*>(dst), ctx, p);
+    case ValueKind::Int:
+      if (ops.layerMask) return ReadLayerMask(j, static_cast<int*>(dst), ctx, p);
+      return ReadInt(j, static_cast<int*>(dst), ctx, p);
     case ValueKind::Float: return ReadFloat(j, static_cast<float*>(dst), ctx, p);
     case ValueKind::String:
       if (!j.is_string()) return Fail(ctx, p, "expected a string" + Got(j));

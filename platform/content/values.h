@@ -25,6 +25,11 @@ class Linker {
   virtual const FileData* Template(std::string_view file, std::string& error) = 0;
   /// The built root object of template `t` (building only).
   [[nodiscard]] virtual Object* TemplateRoot(const FileData& t) { return nullptr; }
+  /// The number of a named physics layer (layer_mask fields), or false with `error` saying why.
+  virtual bool LayerNumber(std::string_view name, int& layer, std::string& error) {
+    error = "layer names are not known here";
+    return false;
+  }
 };
 
 struct ValueContext {

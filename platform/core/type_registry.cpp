@@ -67,6 +67,16 @@ std::map<std::string, const TypeInfo*, std::less<>>& Types() {
 }
 }  // namespace
 
+const ValueOps& LayerMaskOps() {
+  static const ValueOps ops = [] {
+    ValueOps o = OpsOf<int>();
+    o.name = "layer mask";
+    o.layerMask = true;
+    return o;
+  }();
+  return ops;
+}
+
 void TypeRegistry::Add(const TypeInfo& t) { Types()[t.name] = &t; }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {

@@ -113,6 +113,8 @@ struct ValueOps {
   void* (*at)(void*, size_t) = nullptr;
   // Record
   std::span<const FieldInfo> (*fields)() = nullptr;
+  // Int only: a set of physics layers (bit k = layer k), which content may also write as layer names
+  bool layerMask = false;
 };
 
 /// A named field: `ptr(owner)` is the address of the value inside its owner (a component or a record).
@@ -180,6 +182,9 @@ template <class T>
 void AssignOp(void* d, const void* s) {
   *static_cast<T*>(d) = *static_cast<const T*>(s);
 }
+
+/// The value ops of an int field that holds a set of physics layers (see TypeBuilder::LayerMaskField).
+[[nodiscard]] const ValueOps& LayerMaskOps();
 
 #define SM_SIMPLE_VALUE(Type, Kind, Name)                                         \
   template <>                                                                     \
@@ -303,6 +308,17 @@ class TypeBuilder {
     using MP = MemberPtr<M>;
     static_assert(std::is_base_of_v<typename MP::Class, T>, "field must be a member of the component");
     info_.fields.push_back({name, &OpsOf<typename MP::Value>(), &FieldPtr<M>});
+    return *this;
+  }
+
+  /// Declares an int field holding a set of physics layers (bit k = layer k). Content may write it as a number or as
+  /// a list of layer names; everything else treats it as the int it is.
+  template <auto M>
+  TypeBuilder& LayerMaskField(const char* name) {
+    using MP = MemberPtr<M>;
+    static_assert(std::is_base_of_v<typename MP::Class, T>, "field must be a member of the component");
+    static_assert(std::is_same_v<typename MP::Value, int>, "a layer mask field is an int");
+    info_.fields.push_back({name, &LayerMaskOps(), &FieldPtr<M>});
     return *this;
   }
 

@@ -9,7 +9,9 @@
 namespace sm {
 
 World::World(WorldSettings settings) : settings_(std::move(settings)) {
-  previous_ = current_;
+  olderLive_ = lastLive_;
+  (lastLive_ ? lastLive_->newerLive_ : firstLive_) = this;
+  lastLive_ = this;
   current_ = this;
   clock_.fixedDeltaTime = settings_.fixedDeltaTime > 0 ? settings_.fixedDeltaTime : 0.02f;
   clock_.maxFixedStepsPerFrame = std::max(1, settings_.maxFixedStepsPerFrame);
@@ -22,7 +24,14 @@ World::World(WorldSettings settings) : settings_(std::move(settings)) {
   }
 }
 
+bool World::IsLive(const World* w) {
+  for (const World* l = firstLive_; l; l = l->newerLive_)
+    if (l == w) return true;
+  return false;
+}
+
 World::~World() {
+  World* before = current_;
   // Objects go first, through the normal path (OnDisable, OnDestroy), so components can unregister from systems.
   current_ = this;
   pendingScene_ = -1;
@@ -35,7 +44,10 @@ World::~World() {
   systems_.clear();
   newSystems_.clear();
   systemTable_.clear();
-  current_ = previous_;
+  (olderLive_ ? olderLive_->newerLive_ : firstLive_) = newerLive_;
+  (newerLive_ ? newerLive_->olderLive_ : lastLive_) = olderLive_;
+  // Teardown hooks may have destroyed other worlds too: fall back only on one that is still in the list.
+  current_ = before != this && IsLive(before) ? before : lastLive_;
 }
 
 void World::AddSystem(std::unique_ptr<WorldSystem> s) {
@@ -531,9 +543,12 @@ void World::Step(float unscaledDt) {
   ApplyDestruction();
   CompactLists();
   ApplySceneLoad();
+  // Writes that met a lock or a full disk are retried between frames, not only with the next change.
+  stored_->Tick(k.unscaledTime);
   ++k.frameCount;
   inFrame_ = false;
-  current_ = saved ? saved : this;
+  // The frame's hooks may have destroyed the world that was current before it.
+  current_ = saved && IsLive(saved) ? saved : this;
 }
 
 // ---- routines -----------------------------------------------------------------------------------------------------

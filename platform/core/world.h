@@ -44,7 +44,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The current world, or nullptr.
+  /// The current world, or nullptr: the world being stepped or torn down, else the newest live world (the one made
+  /// last, or the one current before the last step when that still lives). Never a destroyed world.
   [[nodiscard]] static World* Current() { return current_; }
 
   // ---- frame ---------------------------------------------------------------------------------------------------
@@ -175,8 +176,15 @@ class World {
   void ScheduleRoutine(Component* owner, Routine::Handle h);
   void CompactLists();
 
+  /// Whether `w` is a world that has not been destroyed (compares addresses only).
+  static bool IsLive(const World* w);
+
   static inline World* current_ = nullptr;
-  World* previous_ = nullptr;
+  // Every live world, oldest first, linked through the worlds themselves (nothing to tear down at exit).
+  static inline World* firstLive_ = nullptr;
+  static inline World* lastLive_ = nullptr;
+  World* olderLive_ = nullptr;
+  World* newerLive_ = nullptr;
 
   WorldSettings settings_;
   std::filesystem::path dataDir_;

@@ -1,3 +1,4 @@
+#include "platform/core/text_check.h"
 #include "platform/input/input_settings.h"
 
 #include <fstream>
@@ -45,6 +46,10 @@ bool ReadKeys(const json& j, const std::string& path, std::vector<KeyCode>& out,
 
 std::optional<InputSettings> InputSettings::Parse(std::string_view text, const std::string& source,
                                                   std::string& error) {
+  if (std::string why; !CheckTextBytes(text, why)) {
+    error = source + ": " + why;
+    return std::nullopt;
+  }
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     error = source + ": not valid JSON";

@@ -1,3 +1,4 @@
+#include "platform/core/text_check.h"
 #include "platform/physics/physics_settings.h"
 
 #include <cmath>
@@ -102,6 +103,10 @@ bool ReadMatrix(const json& j, const std::string& path, PhysicsSettings& s, std:
 
 std::optional<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, const std::string& source,
                                                       std::string& error) {
+  if (std::string why; !CheckTextBytes(text, why)) {
+    error = source + ": " + why;
+    return std::nullopt;
+  }
   json root = json::parse(text, nullptr, false, true);
   if (root.is_discarded()) {
     error = source + ": not valid JSON";

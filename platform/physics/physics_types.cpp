@@ -1,6 +1,7 @@
 #include "platform/physics/physics_types.h"
 
 #include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 
 namespace sm {
@@ -12,6 +13,10 @@ void RegisterPhysicsTypes() {
   TypeRegistry::Register<CapsuleCollider>();
   TypeRegistry::Register<PlaneCollider>();
   TypeRegistry::Register<Rigidbody>();
+  TypeRegistry::Register<Joint>();
+  TypeRegistry::Register<HingeJoint>();
+  TypeRegistry::Register<ConeTwistJoint>();
+  TypeRegistry::Register<FixedJoint>();
 }
 
 }  // namespace sm

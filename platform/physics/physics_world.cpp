@@ -63,6 +63,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(World& w, PhysicsWorld& o)
 PhysicsWorldImpl::~PhysicsWorldImpl() {
   // Components normally leave before the system does; detach any that are still here so that their destructors do
   // not reach back into a freed world.
+  ReleaseJoints();
   for (auto& b : bodies) {
     if (b.inWorld) dynamics.removeRigidBody(b.body.get());
     b.inWorld = false;

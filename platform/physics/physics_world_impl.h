@@ -88,6 +88,14 @@ struct BodySlot {
   std::vector<int> solids;   // solid members, compound child order
 };
 
+class Joint;
+
+struct JointSlot {
+  Joint* component = nullptr;                      // set while the slot is in use
+  std::unique_ptr<btTypedConstraint> constraint;   // while both bodies are simulated
+  int bodyA = -1, bodyB = -1;                      // body slots joined (bodyB -1: the world)
+};
+
 /// The Bullet dispatcher with our pair rules on top of its own (sleeping, constraints).
 class FilteringDispatcher final : public btCollisionDispatcher {
  public:
@@ -165,6 +173,10 @@ class PhysicsWorldImpl {
   // queries
   btAlignedObjectArray<const btDbvtNode*> rayStack;
 
+  // joints (physics_joints.cpp); declared after the bodies so that constraints go first
+  std::vector<JointSlot> joints;
+  std::vector<int> freeJoints;
+
   // ---- registry and shapes (physics_world.cpp) ----
   [[nodiscard]] static uint32_t MakeId(int slot, uint32_t generation) {
     return uint32_t(slot + 1) | ((generation & 0xFFFu) << 20);
@@ -204,6 +216,15 @@ class PhysicsWorldImpl {
   [[nodiscard]] bool Collide(int a, int b) const { return settings.Collide(a, b); }
   [[nodiscard]] uint32_t CollideMaskOf(uint32_t layerBits) const;
   void PurgePairs(uint32_t id);
+
+  // ---- joints (physics_joints.cpp) ----
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void DropConstraint(JointSlot& j);
+  void DropJointsOfBody(int body);
+  void BuildJoints(float dt);
+  void CheckBrokenJoints();
+  void ReleaseJoints();
 
   // ---- pair rules ----
   [[nodiscard]] bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;

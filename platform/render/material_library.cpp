@@ -131,7 +131,7 @@ struct Parser {
     auto mat = std::make_shared<sm::Material>(m["name"].get<std::string>());
     if (m.contains("shader")) {
       if (!m["shader"].is_string()) return Fail(path + ".shader", "a string");
-      mat->shader = m["shader"].get<std::string>();
+      mat->shader = CanonicalShaderName(m["shader"].get<std::string>());
     }
     if (m.contains("renderQueue")) {
       if (!m["renderQueue"].is_number_integer()) return Fail(path + ".renderQueue", "an integer");

@@ -9,6 +9,7 @@
 #include "platform/render/shapes.h"
 #include "platform/render/soft_mesh_renderer.h"
 #include "platform/render/text.h"
+#include "platform/render/tween_bridge.h"
 #include "platform/render/ui/button.h"
 #include "platform/render/ui/canvas.h"
 #include "platform/render/ui/canvas_group.h"
@@ -46,6 +47,7 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<CanvasGroup>();
   TypeRegistry::Register<Button>();
   TypeRegistry::Register<EventSystem>();
+  InstallRenderTweenHooks();
 }
 
 }  // namespace sm

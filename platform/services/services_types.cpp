@@ -6,6 +6,9 @@
 #include "platform/services/deformers_axial.h"
 #include "platform/services/deformers_shape.h"
 #include "platform/services/deformers_wave.h"
+#include "platform/services/path_component.h"
+#include "platform/services/spline.h"
+#include "platform/services/spline_mesh_bender.h"
 
 namespace sm {
 
@@ -35,6 +38,9 @@ void RegisterServicesTypes() {
   TypeRegistry::Register<SineDeformer>();
   TypeRegistry::Register<StarDeformer>();
   TypeRegistry::Register<WaveDeformer>();
+  TypeRegistry::Register<PathComponent>();
+  TypeRegistry::Register<Spline>();
+  TypeRegistry::Register<SplineMeshBender>();
 }
 
 }  // namespace sm

@@ -1,6 +1,8 @@
 #pragma once
-/// Registers the component types of the services module with the type registry (content files and editor-bound
-/// calls find them by name). Idempotent; call once at start-up.
+/// Registers the service component types with the type registry, for content files. Idempotent.
+
 namespace sm {
+
 void RegisterServicesTypes();
+
 }  // namespace sm

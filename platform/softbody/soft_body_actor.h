@@ -39,6 +39,9 @@ class SoftBodyActor final : public Component {
   float angularDamping = 4.0f;    ///< 1/s
   int collisionPhase = -1;        ///< actors of the same phase pass through each other; -1 = a phase of its own
 
+  /// The blueprint fields as the solver reads them when the actor enters it.
+  [[nodiscard]] softbody::BallBlueprint Blueprint() const;
+
   /// True while the actor is in a solver.
   [[nodiscard]] bool isSimulated() const { return solver_ != nullptr; }
   /// The solver simulating the actor, or nullptr.
@@ -83,7 +86,6 @@ class SoftBodyActor final : public Component {
 
  private:
   friend class SoftBodySolverComponent;
-  [[nodiscard]] softbody::BallBlueprint Blueprint() const;
   [[nodiscard]] SoftBodySolverComponent* FindSolver() const;
   void Leave();
 

@@ -114,10 +114,36 @@ int SoftBodySolver::ShapeFor(int particleCount) {
   for (size_t i = 0; i < shapes_.size(); ++i) {
     if (shapes_[i].particleCount == particleCount) return int(i);
   }
-  BallShape shape = BuildBallShape(particleCount);
-  if (shape.triangles.size() != size_t(2 * particleCount - 4)) return -1;  // not a closed hull over every point
+  BallShape shape = BuildRestShape(particleCount);
+  if (shape.points.empty()) return -1;
   shapes_.push_back(std::move(shape));
   return int(shapes_.size()) - 1;
+}
+
+BallShape SoftBodySolver::BuildRestShape(int particleCount) {
+  if (particleCount < 4 || particleCount > MAX_PARTICLES_PER_BODY) return {};
+  BallShape shape = BuildBallShape(particleCount);
+  if (shape.triangles.size() != size_t(2 * particleCount - 4)) return {};  // not a closed hull over every point
+  return shape;
+}
+
+float SoftBodySolver::ParticleRadiusFor(const BallBlueprint& bp, const BallShape& shape, glm::vec3 scale) {
+  float pr = bp.particleRadius;
+  if (pr <= 0) {
+    const float k = 0.5f * shape.meanNeighbourDistance;
+    pr = k * bp.radius / (1.0f + k);
+  }
+  return std::min(pr, 0.5f * bp.radius) * std::min(scale.x, std::min(scale.y, scale.z));
+}
+
+void SoftBodySolver::RestOffsets(const BallBlueprint& bp, const BallShape& shape, glm::vec3 scale,
+                                 std::span<glm::vec3> out) {
+  // Particles sit one particle radius inside the surface, so the ball's outer skin is at `radius`.
+  const glm::vec3 semi = bp.radius * scale - glm::vec3(ParticleRadiusFor(bp, shape, scale));
+  glm::vec3 mean(0);
+  for (const glm::vec3& u : shape.points) mean += u * semi;
+  mean /= float(shape.points.size());
+  for (size_t i = 0; i < shape.points.size(); ++i) out[i] = shape.points[i] * semi - mean;
 }
 
 BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
@@ -173,15 +199,7 @@ BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
   b.slot = slot;
   b.phase = def.phase;
   const glm::vec3 s = def.scale;
-  const float sMin = std::min(s.x, std::min(s.y, s.z));
-  // Particles sit one particle radius inside the surface, so the ball's outer skin is at `radius`.
-  float pr = bp.particleRadius;
-  if (pr <= 0) {
-    const float k = 0.5f * shape.meanNeighbourDistance;
-    pr = k * bp.radius / (1.0f + k);
-  }
-  pr = std::min(pr, 0.5f * bp.radius) * sMin;
-  b.particleRadius = pr;
+  b.particleRadius = ParticleRadiusFor(bp, shape, s);
   b.mass = bp.density * (4.0f / 3.0f) * PI * bp.radius * bp.radius * bp.radius * s.x * s.y * s.z;
   b.invMass = float(bp.particleCount) / b.mass;
   b.friction = bp.friction;
@@ -203,12 +221,9 @@ BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
     const float omega = 2.0f * PI * bp.surfaceStiffness;
     b.surfaceOmega2 = omega * omega;
   }
-  const glm::vec3 semi = bp.radius * s - glm::vec3(pr);
-  glm::vec3 mean(0);
-  for (const glm::vec3& u : shape.points) mean += u * semi;
-  mean /= float(b.count);
-  for (const glm::vec3& u : shape.points) {
-    rest_.push_back(u * semi - mean);
+  rest_.resize(b.first + b.count);
+  RestOffsets(bp, shape, s, std::span<glm::vec3>(rest_).subspan(b.first, b.count));
+  for (uint32_t i = 0; i < b.count; ++i) {
     pos_.emplace_back(0);
     prev_.emplace_back(0);
     vel_.emplace_back(0);

@@ -32,6 +32,20 @@ class SoftBodySolver {
   /// Selects the collider layers bodies collide with (bit k = layer k); wakes every body.
   void SetCollisionMask(uint32_t mask);
 
+  /// The rest shape of a body of `particleCount` particles, as CreateBody builds it: unit-sphere points in the order
+  /// of the body's particles. Empty for counts it refuses. Not cheap (O(n^2)): callers keep the result.
+  [[nodiscard]] static BallShape BuildRestShape(int particleCount);
+  /// The radius CreateBody gives every particle of a body of `blueprint` with rest shape `shape` at `scale` (world
+  /// units): the blueprint's own radius, or (0 = automatic) half the rest spacing, so neighbours just touch; in
+  /// both cases at most half the ball's radius. Particles sit that far inside the surface, so the skin is at
+  /// `blueprint.radius`.
+  [[nodiscard]] static float ParticleRadiusFor(const BallBlueprint& blueprint, const BallShape& shape,
+                                               glm::vec3 scale);
+  /// The rest offsets CreateBody gives the particles of such a body (body frame, world units, centred on the centre
+  /// of mass), index for index with `shape.points`; `out` must hold that many.
+  static void RestOffsets(const BallBlueprint& blueprint, const BallShape& shape, glm::vec3 scale,
+                          std::span<glm::vec3> out);
+
   /// Creates a ball at rest in its rest shape at `def`'s pose. Returns none (and logs) when a capacity is full or the
   /// blueprint is invalid. Invalidates particle spans.
   [[nodiscard]] BodyId CreateBody(const BallBlueprint& blueprint, const BodyDef& def);

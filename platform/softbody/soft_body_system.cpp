@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_solver.h"
 #include "platform/softbody/solver_component.h"
 
 namespace sm {
@@ -27,6 +28,13 @@ void SoftBodySystem::Register(SoftBodySolverComponent* solver) {
 
 void SoftBodySystem::Unregister(SoftBodySolverComponent* solver) {
   solvers_.erase(std::remove(solvers_.begin(), solvers_.end(), solver), solvers_.end());
+}
+
+const softbody::BallShape* SoftBodySystem::RestShape(int particleCount) {
+  auto it = restShapes_.find(particleCount);
+  if (it == restShapes_.end())
+    it = restShapes_.emplace(particleCount, softbody::SoftBodySolver::BuildRestShape(particleCount)).first;
+  return it->second.points.empty() ? nullptr : &it->second;
 }
 
 void SoftBodySystem::SoftStep(float dt) {

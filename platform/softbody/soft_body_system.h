@@ -3,7 +3,10 @@
 ///
 /// It runs before the physics system's SoftStep (ORDER below PhysicsWorld::ORDER), so colliders that follow soft
 /// bodies are synced after the bodies moved. Created by the first solver component that is enabled.
+#include <map>
 #include <vector>
+
+#include "platform/softbody/ball_shape.h"
 
 #include "platform/core/system.h"
 
@@ -24,10 +27,16 @@ class SoftBodySystem final : public WorldSystem {
   /// Solvers stepped each fixed step, in the order they were enabled.
   [[nodiscard]] const std::vector<SoftBodySolverComponent*>& solvers() const { return solvers_; }
 
+  /// The solver's rest shape for bodies of `particleCount` particles (SoftBodySolver::BuildRestShape), built on
+  /// first use and kept for the world, so stopped balls can be drawn without a body; nullptr for counts the solver
+  /// refuses.
+  [[nodiscard]] const softbody::BallShape* RestShape(int particleCount);
+
   void SoftStep(float dt) override;
 
  private:
   std::vector<SoftBodySolverComponent*> solvers_;
+  std::map<int, softbody::BallShape> restShapes_;  // by particle count; empty = refused
 };
 
 }  // namespace sm

@@ -18,7 +18,7 @@ void SoftBodySolverComponent::Reflect(TypeBuilder<SoftBodySolverComponent>& t) {
   t.Field<&SoftBodySolverComponent::substeps>("substeps");
   t.Field<&SoftBodySolverComponent::iterations>("iterations");
   t.Field<&SoftBodySolverComponent::particleCollision>("particleCollision");
-  t.Field<&SoftBodySolverComponent::collisionMask>("collisionMask");
+  t.LayerMaskField<&SoftBodySolverComponent::collisionMask>("collisionMask");
   t.Field<&SoftBodySolverComponent::allowSleeping>("allowSleeping");
   t.Field<&SoftBodySolverComponent::sleepSpeed>("sleepSpeed");
   t.Field<&SoftBodySolverComponent::sleepTime>("sleepTime");

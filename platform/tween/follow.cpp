@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sm {
 namespace {
+
+constexpr float SETTLE_ULPS = 256;
+
+bool WithinFloatResolution(float current, float target) {
+  const float scale = std::max(std::fabs(current), std::fabs(target));
+  return std::fabs(target - current) <=
+         SETTLE_ULPS * std::numeric_limits<float>::epsilon() * scale + std::numeric_limits<float>::min();
+}
 
 float Damp(const FollowParams& p, float current, float target, float& v, float dt) {
   float smoothTime = std::max(0.0001f, p.smoothTime);
@@ -19,10 +28,12 @@ float Damp(const FollowParams& p, float current, float target, float& v, float d
   float temp = (v + omega * change) * dt;
   v = (v - omega * temp) * k;
   float result = (current - change) + (change + temp) * k;
-  // Reaching or passing the target ends the approach exactly there. Float steps near the target can also stall
-  // one unit in the last place short of it for ever (the step rounds back to the current value): land then too.
+  // Reaching or passing the target ends the approach exactly there. Near the target the float step can also
+  // round back to the current value for ever (the slower the follow against the frame, the further out: up to a
+  // couple of hundred units in the last place for a 5-second follow at 240 fps): land then too, but only from that
+  // close. Further out a step that does not move only means the frame was too short to show (a time scale near 0).
   bool reached = target > current ? result >= target : (target < current ? result <= target : true);
-  if (reached || (dt > 0 && result == current)) {
+  if (reached || (dt > 0 && result == current && WithinFloatResolution(current, target))) {
     result = target;
     v = 0;
   }

@@ -43,7 +43,9 @@ struct FollowParams {
 };
 
 /// One step of one component: the new value from `current` toward `target` over `dt` seconds; `velocity` is the
-/// tween's own state for this component (starts at 0).
+/// tween's own state for this component (starts at 0). The damped law lands exactly on the target when a step
+/// reaches or passes it, or when it can no longer move from within float resolution of it (a few hundred units
+/// in the last place); never from further away, however short the frame.
 [[nodiscard]] float FollowStep(const FollowParams& p, float current, float target, float& velocity, float dt);
 
 }  // namespace sm

@@ -1,7 +1,16 @@
 #pragma once
 /// The pool of tween-sequence nodes (400, made when the engine starts). A sequence is a chain of nodes linked back
-/// through `previous`; the tween layer's TweenSequence builds it. The pool only hands nodes out and takes them back:
-/// a node is free when it holds no tween (or its tween is no longer active) and its `toggle` is clear.
+/// through `previous`; the tween layer's TweenSequence builds it. The pool hands nodes out and takes them back.
+///
+/// Every node knows the sequence it belongs to (`owner`), and the pool takes back a sequence's nodes only all
+/// together: once none of its tweens is active any more (it has ended), or when its id is cancelled. Until then
+/// every node of it stays busy, its open node and the nodes of tweens that already finished included, so that a
+/// later sequence can never take a node out of a chain that still plays: cancelling a sequence's id then reaches
+/// exactly its own tweens. A node that is being extended (`toggle`) keeps its sequence busy too.
+///
+/// A sequence that was taken but never given a tween has nothing that could end it: it stays busy (so two
+/// sequences taken in a row are two sequences) until the pool runs out of free nodes, when the oldest such empty
+/// sequence is taken back first.
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +41,8 @@ struct SequenceNode {
 
   uint32_t slotBits = 16;      // set by the pool from the engine's id layout
   uint32_t genMask = 0x7FFF;
+  int owner = -1;              // pool index of the head of the sequence this node belongs to; -1 while free
+  uint64_t takenAt = 0;        // the pool's running count of takes when this node was taken
 };
 
 class SequencePool {
@@ -41,16 +52,36 @@ class SequencePool {
   static constexpr uint32_t COUNTER_WRAP = 0x8000;
 
   SequencePool(uint32_t firstId, uint32_t slotBits, uint32_t genMask);
-  /// The first free node in slot order (see the file comment), initialised when `init`; nullptr when none is free.
+  /// The first free node in slot order, as the head of a new sequence (initialised when `init`); nullptr when
+  /// none is free (see the file comment).
   SequenceNode* Take(bool init, const TweenEngine& engine);
+  /// A fresh, initialised node for the sequence that `open` belongs to (marked `toggle` meanwhile, so the pool
+  /// cannot hand out `open` itself); nullptr when none is free.
+  SequenceNode* Extend(SequenceNode& open, const TweenEngine& engine);
   /// The node whose id is exactly `id`, or nullptr.
   [[nodiscard]] SequenceNode* Find(uint32_t id);
+  /// Calls `f(node)` for every node of the sequence that `n` belongs to (nothing when `n` is free).
+  template <class F>
+  void ForEachMember(const SequenceNode& n, F&& f) {
+    if (n.owner < 0) return;
+    const int owner = n.owner;
+    for (SequenceNode& m : nodes_)
+      if (m.owner == owner) f(m);
+  }
+  /// Takes back every node of the sequence that `n` belongs to.
+  void Release(const SequenceNode& n);
   [[nodiscard]] uint32_t globalCounter() const { return counter_; }
 
  private:
+  /// Takes back the sequences that have ended; with `empty` also the oldest one that never got a tween.
+  void Reclaim(const TweenEngine& engine, bool empty);
+  SequenceNode* FirstFree();
+  SequenceNode* Hand(SequenceNode& n, bool init, int owner);
+
   std::vector<SequenceNode> nodes_;  // never resized: nodes keep their addresses
   uint32_t firstId_;
   uint32_t counter_ = 0;
+  uint64_t takes_ = 0;
 };
 
 }  // namespace sm

@@ -141,6 +141,14 @@ TweenDescr TweenDescr::SetLoopOnce() const {
     e.hot_[s].passes = 1;
   });
 }
+TweenDescr TweenDescr::SetFirstStepShowsStart(bool on) const {
+  return Edit([on](TweenEngine& e, uint32_t s) {
+    if (on)
+      e.hot_[s].flags |= TweenEngine::F_SHOW_START;
+    else
+      e.hot_[s].flags &= uint8_t(~TweenEngine::F_SHOW_START);
+  });
+}
 TweenDescr TweenDescr::SetUseUnscaledTime(bool on) const { return SetClock(on ? TweenClock::Unscaled : TweenClock::Scaled); }
 TweenDescr TweenDescr::SetUseManualTime(bool on) const { return SetClock(on ? TweenClock::Manual : TweenClock::Scaled); }
 TweenDescr TweenDescr::SetClock(TweenClock c) const {

@@ -113,6 +113,10 @@ class TweenDescr {
   TweenDescr SetLoopPingPong(int count) const;
   /// One pass, no repeat.
   TweenDescr SetLoopOnce() const;
+  /// The first step (once the delay is over) shows the value at the elapsed time the tween starts from (its start
+  /// value) instead of one frame's progress; that frame's time still counts, so the tween ends on time. Range-form
+  /// starters set it: their target may show anything before, and the start must be seen.
+  TweenDescr SetFirstStepShowsStart(bool on = true) const;
   TweenDescr SetUseUnscaledTime(bool on) const;
   TweenDescr SetUseManualTime(bool on) const;
   TweenDescr SetClock(TweenClock clock) const;

@@ -44,11 +44,14 @@ TweenEngine::TweenEngine(World& w)
   owner_.resize(capacity_);
   update_.resize(capacity_);
   cold_.resize(capacity_);
-  free_.reserve(capacity_);
+  free_.resize(capacity_);
   pending_.reserve(capacity_);
   active_.reserve(size_t(capacity_) * 2);
-  for (uint32_t s = 0; s < capacity_; ++s) hot_[s].id = s;
-  for (uint32_t s = capacity_; s-- > 0;) free_.push_back(s);
+  for (uint32_t s = 0; s < capacity_; ++s) {
+    hot_[s].id = s;
+    free_[s] = s;
+  }
+  freeCount_ = capacity_;
 }
 
 TweenEngine::~TweenEngine() = default;
@@ -123,15 +126,18 @@ Transform* TweenEngine::OwnerOrHidden(Object* owner) {
 
 uint32_t TweenEngine::Alloc(TweenKind kind, Transform* owner, float duration) {
   if (!owner) return NO_SLOT;
-  if (free_.empty()) {
+  if (freeCount_ == 0) {
     if (!warnedFull_)
       LogError("tween", Str("all ", capacity_, " tween slots are in use: this tween and every further one is not "
                             "started until slots free up (raise TweenSettings.tweenSlots)"));
     warnedFull_ = true;
     return NO_SLOT;
   }
-  uint32_t s = free_.back();
-  free_.pop_back();
+  // The slot freed longest ago: a slot's generation then moves on only once per round of all free slots, so an
+  // old id comes back after (free slots x generations) starts, not after one slot's generations.
+  uint32_t s = free_[freeHead_];
+  freeHead_ = freeHead_ + 1 == capacity_ ? 0 : freeHead_ + 1;
+  --freeCount_;
   Hot& h = hot_[s];
   uint32_t id = h.id;
   h = Hot{};
@@ -175,7 +181,9 @@ void TweenEngine::Release(uint32_t s) {
   cold_[s].Clear();
   update_[s].Reset();
   owner_[s].reset();
-  free_.push_back(s);
+  uint32_t tail = freeHead_ + freeCount_;
+  free_[tail >= capacity_ ? tail - capacity_ : tail] = s;
+  ++freeCount_;
 }
 
 void TweenEngine::CompactActive() {
@@ -363,14 +371,14 @@ void TweenEngine::Cancel(int id) {
     if (SlotOf(id) != NO_SLOT) Free(slot);
     return;
   }
-  SequenceNode* head = pool_.Find(uint32_t(id));
-  if (!head) return;
-  // The chain runs back from the open node to the head; reused nodes cannot make it loop past the pool's size.
-  int steps = 0;
-  for (SequenceNode* n = head->current; n && steps < SequencePool::NODES; n = n->previous, ++steps) {
-    int tid = n->tween.id();
-    if (SlotOf(tid) != NO_SLOT) Free(uint32_t(tid) & slotMask_);
-  }
+  SequenceNode* node = pool_.Find(uint32_t(id));
+  if (!node) return;
+  // By membership, not by walking the chain: the pool knows every node of the sequence, and no other.
+  pool_.ForEachMember(*node, [this](SequenceNode& m) {
+    uint32_t s = SlotOf(m.tween.id());
+    if (s != NO_SLOT) Free(s);
+  });
+  pool_.Release(*node);
 }
 
 void TweenEngine::CancelAll(Object* o) {
@@ -473,6 +481,15 @@ bool TweenEngine::StepTween(uint32_t s, float dt) {
   if (h.kind == TweenKind::Follow) {
     h.elapsed += dt;
     return Apply(s, *tf, dt, id);
+  }
+  if (h.flags & F_SHOW_START) {
+    h.flags &= uint8_t(~F_SHOW_START);
+    const float t = h.elapsed + (h.direction > 0 ? dt : -dt);
+    if (t > 0 && t < h.duration) {  // a step that ends the pass shows its end as usual
+      if (!Apply(s, *tf, dt, id)) return false;
+      h.elapsed = t;
+      return true;
+    }
   }
   h.elapsed += h.direction > 0 ? dt : -dt;
   for (int pass = 0;; ++pass) {

@@ -10,8 +10,10 @@
 /// SmallFunctions (inline storage), so the common step makes one indirect call: the tween's own update callback.
 ///
 /// Ids: the low `slotBits` bits (16 unless more than 65136 tween slots are asked for) name the slot, the bits above
-/// a generation that moves on whenever the slot is freed; ids are never negative. Slot numbers at or above the
-/// tween capacity name sequence nodes (sequence_pool.h). A finished or cancelled tween's id never matches again.
+/// a generation that moves on whenever the slot is freed (all 31 - slotBits bits that a non-negative 32-bit id
+/// leaves); ids are never negative. Slot numbers at or above the tween capacity name sequence nodes
+/// (sequence_pool.h). Freed slots are reused first in, first out, so a finished or cancelled tween's id can only
+/// match again after (free slots x 2^(31 - slotBits)) further starts: 134 million with all 4096 default slots free.
 ///
 /// Re-entrancy: any callback may start, cancel, complete or update tweens, its own included. A freed tween's id stops
 /// matching at once, but its slot (and the callback storage a running callback may be executing from) is released
@@ -124,8 +126,8 @@ class TweenEngine final : public WorldSystem {
   [[nodiscard]] bool IsActive(int id) const;
   /// The descriptor of the running tween with exactly this id, else the empty descriptor.
   [[nodiscard]] TweenDescr Descr(int id) const { return IsActive(id) ? TweenDescr(id) : TweenDescr(); }
-  /// Ends the tween without its completion callback; a sequence id ends every tween of the sequence. Negative and
-  /// stale ids are ignored.
+  /// Ends the tween without its completion callback; a sequence id ends every tween of that sequence (and of no
+  /// other) and gives its nodes back to the pool. Negative and stale ids are ignored.
   void Cancel(int id);
   /// Ends every tween owned by `o`.
   void CancelAll(Object* o);
@@ -135,6 +137,8 @@ class TweenEngine final : public WorldSystem {
   // ---- sequences, events, manual time ----------------------------------------------------------------------
   /// A free sequence node (initialised as a new head when `init`), or nullptr when all 400 are in use.
   SequenceNode* NewSequence(bool init = true) { return pool_.Take(init, *this); }
+  /// A fresh node for the sequence that `open` belongs to, or nullptr when all 400 are in use.
+  SequenceNode* ExtendSequence(SequenceNode& open) { return pool_.Extend(open, *this); }
   /// The node whose id is exactly `id`, or nullptr.
   [[nodiscard]] SequenceNode* FindSequence(int id) { return id < 0 ? nullptr : pool_.Find(uint32_t(id)); }
   [[nodiscard]] uint32_t sequenceCounter() const { return pool_.globalCounter(); }
@@ -164,6 +168,7 @@ class TweenEngine final : public WorldSystem {
     F_DESTROY = 8,        // destroy the owner on completion
     F_EACH_PASS = 16,     // completion callbacks run at every pass (delayed calls)
     F_FREE_PENDING = 32,  // freed during the update or one of its callbacks: released later (see Free)
+    F_SHOW_START = 64,    // the first step shows the start (SetFirstStepShowsStart)
   };
 
   struct alignas(64) Hot {  // one cache line per tween
@@ -242,7 +247,9 @@ class TweenEngine final : public WorldSystem {
   std::vector<Ref<Transform>> owner_;
   std::vector<UpdateFn> update_;
   std::vector<Cold> cold_;
-  std::vector<uint32_t> free_;
+  std::vector<uint32_t> free_;  // ring of free slots, first in first out: freeCount_ of them from freeHead_
+  uint32_t freeHead_ = 0;
+  uint32_t freeCount_ = 0;
   std::vector<uint32_t> pending_;  // freed slots whose release waits (see Free)
   std::vector<Entry> active_;
   int live_ = 0;

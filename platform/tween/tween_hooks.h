@@ -1,7 +1,8 @@
 #pragma once
 /// Bridges from the tween engine to modules above it that it cannot include (materials and sprites live in the
-/// render module). The render module installs them once at start-up; until then colour follow tweens and material
-/// colour reads do nothing and colour tweens write no sprite colour.
+/// render module). The render module installs them when it starts (RegisterRenderTypes, platform/render/
+/// tween_bridge.h); without the render module colour follow tweens and material colour reads do nothing and colour
+/// tweens write no sprite colour.
 #include "platform/core/math.h"
 
 namespace sm {

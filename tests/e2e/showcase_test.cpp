@@ -52,6 +52,23 @@ const std::vector<Showcase>& Table() {
         {"the model flicker's cube hidden: background where it stands", 0.84f, 0.55f, 0.92f, 0.59f, 0xF9D5D7, 20, 0.7f},
         {"the bent rod curling out to the left", 0.06f, 0.78f, 0.11f, 0.82f, 0x58C7FF, 50, 0.35f},
         {"the bulge swelling past the straight rod's width", 0.955f, 0.78f, 0.975f, 0.80f, 0xFF8B8C, 60, 0.15f}}},
+      {"motion", 96,
+       {{"the teal goal the homing coins fly to", 0.77f, 0.12f, 0.85f, 0.17f, 0x2AACA9, 40, 0.6f},
+        {"the erupter's vent", 0.16f, 0.14f, 0.22f, 0.17f, 0x865CD5, 40, 0.5f},
+        {"the red leader at the right end of its slide", 0.75f, 0.225f, 0.79f, 0.26f, 0xEF5350, 60, 0.3f},
+        {"coins along the curved path", 0.05f, 0.45f, 0.95f, 0.53f, 0xFFD330, 40, 0.08f},
+        {"the 3 x 4 grid of coins", 0.09f, 0.66f, 0.4f, 0.79f, 0xFFFF10, 50, 0.35f},
+        {"the chest's lid", 0.76f, 0.62f, 0.92f, 0.66f, 0x875CD5, 40, 0.6f},
+        {"the thrown ball at the top of its arc", 0.09f, 0.82f, 0.17f, 0.87f, 0xBB54D4, 50, 0.4f}}},
+      {"playground", 90,
+       {{"the road bent along its path", 0.15f, 0.22f, 0.85f, 0.32f, 0x37474F, 30, 0.15f},
+        {"the grown orange merging ball in the tray", 0.1f, 0.5f, 0.5f, 0.8f, 0xFF7043, 50, 0.015f},
+        {"the small sky merging balls", 0.1f, 0.5f, 0.5f, 0.8f, 0x4FC3F7, 50, 0.01f},
+        {"yellow healthy balls in the pit", 0.52f, 0.5f, 0.95f, 0.8f, 0xFFCA28, 50, 0.02f},
+        {"purple balls infected through the soft balls' contacts", 0.52f, 0.5f, 0.95f, 0.8f, 0xAB47BC, 50, 0.01f},
+        {"the frozen ragdoll standing", 0.45f, 0.33f, 0.55f, 0.45f, 0x7986CB, 40, 0.1f},
+        {"the way-point line", 0.55f, 0.12f, 0.85f, 0.2f, 0xFF7043, 60, 0.015f},
+        {"the rope between the posts", 0.15f, 0.05f, 0.5f, 0.18f, 0x8D6E63, 40, 0.008f}}},
   };
   return rows;
 }
@@ -103,7 +120,7 @@ TEST(Showcase, EachShowsWhatItIsAbout) {
     const char* keep = std::getenv("SOFTMERGE_SCREENSHOT_DIR");  // set it to look at the pictures afterwards
     if (keep && *keep) shot = (fs::path(keep) / (std::string(s.name) + ".png")).string();
     // Mesa's software rasteriser leaks a few hundred bytes from its JIT code, which LeakSanitizer cannot attribute;
-    // the game's own leaks are caught by the headless runs of the other tests.
+    // the game's own leaks are caught by the headless runs without GL.
     ChildResult r = RunProgram(GameBinary(),
                                GameArgs({"--showcase", s.name, "--headless", "--frames", std::to_string(s.frames),
                                          "--screenshot", shot, "--width", "540", "--height", "960", "--seed", "1",

@@ -89,5 +89,22 @@ TEST_F(TimeScaleTest, TweensTheScaleUntilTheNextFlagChangeOverwritesIt) {
   EXPECT_EQ(Time::timeScale(), 1.0f) << "no other value is ever restored";
 }
 
+TEST_F(TimeScaleTest, EitherPauseHoldsTheScaleAtZeroWhileATweenOfItRuns) {
+  TimeScale::Tween(0.5f, 1).SetUseUnscaledTime(true);
+  Frames(8);
+  EXPECT_GT(Time::timeScale(), 0.5f);
+  TimeScale::Pause();
+  Frames(8);
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the main-loop pause wins over the tween";
+  TimeScale::Recover();
+  Frames(1);
+  EXPECT_GT(Time::timeScale(), 0.5f) << "the tween drives the scale again";
+  TimeScale::FramePause(3);
+  Frames(2);
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the frame pause wins over the tween";
+  Frames(2);
+  EXPECT_GT(Time::timeScale(), 0.5f);
+}
+
 }  // namespace
 }  // namespace sm

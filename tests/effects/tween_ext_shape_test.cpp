@@ -76,7 +76,9 @@ TEST_F(ShapeTweens, TheRangeFormIgnoresTheCurrentValue) {
   d.UpdateNow();
   EXPECT_FLOAT_EQ(line->thickness, 0.0f);
   Frames(1);
-  EXPECT_NEAR(line->thickness, 0.025f, 1e-6f) << "on the way up from 0, not down from 0.3";
+  EXPECT_FLOAT_EQ(line->thickness, 0.0f) << "the first step shows the start";
+  Frames(1);
+  EXPECT_NEAR(line->thickness, 0.05f, 1e-6f) << "on the way up from 0, not down from 0.3";
 }
 
 TEST_F(ShapeTweens, ArcAnglesRunInDegreesAndAreStoredInRadians) {
@@ -134,6 +136,54 @@ TEST_F(ShapeTweens, AShapeRemovedFromALiveObjectIsNoLongerWritten) {
   Frames(2);  // would write through a dangling pointer if the tween held the disc raw
   EXPECT_TRUE(d.IsActive()) << "the tween belongs to the object, which lives on";
   EXPECT_EQ(TweenExtShape::TweenRadius(static_cast<DiscShape*>(nullptr), 1.0f).id(), -1);
+}
+
+// Every range form shows range.x at its first step, whatever the property held, and still ends on time.
+TEST_F(ShapeTweens, EveryRangeFormShowsItsStartAtTheFirstStep) {
+  using Start = TweenDescr (*)(Object*, Vec2);
+  using Read = float (*)(Object*);
+  struct Row {
+    const char* what;
+    Start start;
+    Read read;
+  };
+#define RANGE_ROW(Shape, Fn, expr)                                                          \
+  Row {                                                                                     \
+    #Shape "." #Fn, [](Object* o, Vec2 r) { return TweenExtShape::Fn(o->AddComponent<Shape>(), r); }, \
+        [](Object* o) { const Shape* s = o->GetComponent<Shape>(); return expr; }          \
+  }
+  const Row rows[] = {
+      RANGE_ROW(LineShape, TweenDashOffset, s->dashOffset),
+      RANGE_ROW(LineShape, TweenThick, s->thickness),
+      RANGE_ROW(DiscShape, TweenRadius, s->radius),
+      RANGE_ROW(DiscShape, TweenThick, s->thickness),
+      RANGE_ROW(DiscShape, TweenAngleStart, s->angRadiansStart * 57.29578f),
+      RANGE_ROW(DiscShape, TweenAngleEnd, s->angRadiansEnd * 57.29578f),
+      RANGE_ROW(RectangleShape, TweenThick, s->thickness),
+      RANGE_ROW(RectangleShape, TweenRadius, s->cornerRadius),
+      RANGE_ROW(RectangleShape, TweenWidth, s->width),
+      RANGE_ROW(RectangleShape, TweenHeight, s->height),
+      RANGE_ROW(SphereShape, TweenRadius, s->radius),
+      RANGE_ROW(TorusShape, TweenThick, s->thickness),
+      RANGE_ROW(TorusShape, TweenRadius, s->radius),
+      RANGE_ROW(ConeShape, TweenRadius, s->radius),
+      RANGE_ROW(ConeShape, TweenLength, s->length),
+      RANGE_ROW(LineShape, TweenAlpha, s->color.a),
+  };
+#undef RANGE_ROW
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Object* o = world.CreateObject("shape");
+    TweenDescr d = row.start(o, Vec2(0.25f, 0.75f));
+    Frames(1);
+    EXPECT_NEAR(row.read(o), 0.25f, 1e-6f);
+    Frames(1);
+    EXPECT_NEAR(row.read(o), 0.5f, 1e-5f) << "the first frame's time still counts";
+    Frames(2);
+    EXPECT_NEAR(row.read(o), 0.75f, 1e-5f);
+    EXPECT_FALSE(d.IsActive());
+    world.Destroy(o);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
+#include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
 #include "platform/tween/tween_engine.h"
 
@@ -254,6 +255,56 @@ TEST(SystemTweensNull, NullTargetsGiveTheEmptyDescriptor) {
   EXPECT_EQ(TweenExtSystem::TweenMaterial(nullptr, std::make_shared<Material>()).id(), -1);
   EXPECT_EQ(TweenExtSystem::TweenMove(nullptr, Vec3(1)).id(), -1);
   EXPECT_EQ(TweenExtSystem::TweenAlpha(static_cast<SpriteRenderer*>(nullptr), 0).id(), -1);
+}
+
+// ---- the colour bridge and range forms ---------------------------------------------------------------------
+
+// The tween engine reaches sprite and material colours only through the bridge that the render module installs
+// when it starts: the same call the executable makes at start-up.
+TEST_F(SystemTweens, TheRenderModulesStartUpLetsTweensReadAndWriteSpriteAndMaterialColours) {
+  RegisterRenderTypes();
+  auto* sprite = world.CreateObject("sprite")->AddComponent<SpriteRenderer>();
+  sprite->color = Color(1, 1, 1, 1);
+  TweenExtSystem::TweenColor(sprite, Color(0, 0, 1, 0));
+  TweenExt::Tween(world.CreateObject("plain"), Color(1, 1, 1, 1), Color(0, 0, 0, 1));  // no sprite: no write
+
+  auto red = std::make_shared<Material>("Red");
+  red->SetColor(Color(1, 0, 0, 1));
+  auto blue = std::make_shared<Material>("Blue");
+  blue->SetColor(Color(0, 0, 1, 1));
+  auto* follower = world.CreateObject("follower")->AddComponent<MeshRenderer>();
+  follower->SetSharedMaterial(red);
+  auto* target = world.CreateObject("target")->AddComponent<MeshRenderer>();
+  target->SetSharedMaterial(blue);
+  ExpectColor(TweenExt::TweenColor(follower->transform()), Color(1, 0, 0, 1));
+  EXPECT_FALSE(follower->hasOwnMaterial()) << "reading makes no copy";
+  TweenExt::FollowLinear(follower->transform(), target->transform(), TweenProp::color, 1);
+
+  Frames(4);  // 0.5 s
+  ExpectColor(sprite->color, Color(0.5f, 0.5f, 1, 0.5f));
+  ASSERT_TRUE(follower->hasOwnMaterial()) << "the follow writes the renderer's own material";
+  ExpectColor(follower->material()->color(), Color(0.5f, 0, 0.5f, 1));
+  ExpectColor(TweenExt::TweenColor(follower->transform()), Color(0.5f, 0, 0.5f, 1));
+  ExpectColor(red->color(), Color(1, 0, 0, 1));
+  ExpectColor(blue->color(), Color(0, 0, 1, 1));
+  ExpectColor(TweenExt::TweenColor(world.CreateObject("bare")->transform()), Color::White());
+}
+
+TEST_F(SystemTweens, MaterialRangeFormsShowTheirStartAtTheFirstStep) {
+  mat->SetColor(Color(0.2f, 0.4f, 0.6f, 0.4f));
+  mat->SetColor("EDGE_2", Color(1, 1, 0, 1));
+  mat->SetFloat("_Rim", 7);
+  TweenExtSystem::TweenAlpha(mat, Vec2(0, 1));
+  TweenExtSystem::TweenAlpha(mat, "EDGE_2", Vec2(1, 0));
+  TweenExtSystem::TweenFloat(mat, "_Rim", Vec2(10, 20));
+  Frames(1);
+  ExpectColor(mat->color(), Color(0.2f, 0.4f, 0.6f, 0));
+  ExpectColor(mat->GetColor("EDGE_2"), Color(1, 1, 0, 1));
+  EXPECT_FLOAT_EQ(mat->GetFloat("_Rim"), 10);
+  Frames(3);  // 0.5 s since the tweens started
+  ExpectColor(mat->color(), Color(0.2f, 0.4f, 0.6f, 0.5f));
+  ExpectColor(mat->GetColor("EDGE_2"), Color(1, 1, 0, 0.5f));
+  EXPECT_NEAR(mat->GetFloat("_Rim"), 15, 1e-5f);
 }
 
 }  // namespace

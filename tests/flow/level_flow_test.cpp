@@ -217,15 +217,17 @@ TEST(LevelManager, ATestSceneClonesNothingAndDoesNotAdvance) {
   EXPECT_EQ(g.Level(), -1);
   EXPECT_FALSE(g.world.settings().HasKey(LevelManager::SAVE_INDEX_PREF));
 
-  // Load() skips the test-scene check; indices outside the list (a damaged stored value) clone nothing.
+  // Load() skips the test-scene check; an index past the list clones nothing, and a negative stored index (a
+  // damaged store) reads as the first template rather than leaving the scene empty.
   g.manager()->Load();
   EXPECT_EQ(g.Level(), 0);
-  g.world.settings().SetInt(LevelManager::SAVE_INDEX_PREF, -2);
   LevelManager* m = g.manager();
   m->transform()->Find(LevelManager::CLONE_NAME)->gameObject()->name = "old";
-  m->Load();
   m->LoadLevelByIndex(3);
   EXPECT_EQ(g.Level(), -1);
+  g.world.settings().SetInt(LevelManager::SAVE_INDEX_PREF, -2);
+  m->Load();
+  EXPECT_EQ(g.Level(), 0);
 }
 
 TEST(Flow, RetryNeverChangesStoredProgress) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "PelluxRunTime/motion/game_util.h"
+#include "platform/core/random.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -157,6 +158,17 @@ TEST_F(MotionTest, ScaleAroundKeepsThePivot) {
   t->SetLocalScale({0, 1, 1});
   GameUtil::ScaleAround(*t, {0, 0, 0}, {2, 2, 2});
   EXPECT_EQ(t->localPosition(), Vec3(8, 4, 0)) << "a flat axis has no ratio: its offset stays";
+}
+
+TEST_F(MotionTest, RandomCirclePointsAreBuiltExactlyInTheirPlane) {
+  for (int i = 0; i < 100; ++i) {
+    Random::Seed(uint64_t(i));
+    const Vec3 xy = GameUtil::RandomInCircleXY(3);
+    Random::Seed(uint64_t(i));
+    EXPECT_EQ(GameUtil::RandomInCircleXZ(3), Vec3(xy.x, 0, xy.y));
+    Random::Seed(uint64_t(i));
+    EXPECT_EQ(GameUtil::RandomInCircleYZ(3), Vec3(0, xy.y, -xy.x));
+  }
 }
 
 }  // namespace

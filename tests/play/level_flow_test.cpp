@@ -133,11 +133,13 @@ TEST_F(LevelFlow, TheFirstLevelIsPlayedThroughToTheNextOne) {
   while (world->clock().time < events->completedAt + 1.8) Frames(1);
   ASSERT_TRUE(Showing("WinPanel"));
   EXPECT_TRUE(Hud("WhiteBG")->activeSelf());
-  // The card's widgets live in the HUD template (game/flow's file); once it carries them the card must show the score.
-  if (auto* card = Hud("SafeArea/WinPanel/Card")->GetComponent<TarvelGUI::CardUI>()) {
-    ASSERT_TRUE(card->scoreLabel);
-    EXPECT_EQ(card->scoreLabel->text, "SCORE 1500");
-  }
+  // The card's widgets live in the HUD template (game/flow's file): the card must be there and show the score.
+  Object* cardObject = Hud("SafeArea/WinPanel/Card");
+  ASSERT_NE(cardObject, nullptr);
+  auto* card = cardObject->GetComponent<TarvelGUI::CardUI>();
+  ASSERT_NE(card, nullptr) << "the win card has no CardUI";
+  ASSERT_TRUE(card->scoreLabel);
+  EXPECT_EQ(card->scoreLabel->text, "SCORE 1500");
   Frames(60);
 
   // "Next", tapped where it is drawn.

@@ -14,7 +14,6 @@
 #include "game/play/scene_label.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
-#include "game/play/soft_body_skin.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
@@ -23,6 +22,7 @@
 #include "platform/render/shapes.h"
 #include "platform/render/soft_mesh_renderer.h"
 #include "platform/softbody/soft_body_actor.h"
+#include "platform/softbody/soft_body_skin.h"
 #include "platform/softbody/solver_component.h"
 #include "tests/support/headless.h"
 

@@ -22,7 +22,10 @@ TEST_F(Engine, IdsNameASlotAndAGenerationThatMovesOnWhenTheSlotIsFreed) {
   EXPECT_LT(a.id() & 0xFFFF, engine().capacity());
   Frames(1);
   EXPECT_FALSE(a.IsActive());
-  TweenDescr b = engine().Value(nullptr, 0.0f, 1.0f, 1.0f);
+  // Freed slots are reused first in, first out: a's slot comes back once the other free slots have had a turn.
+  TweenDescr b;
+  for (int i = 0; i < engine().capacity() && (b.id() & 0xFFFF) != (a.id() & 0xFFFF); ++i)
+    b = engine().Value(nullptr, 0.0f, 1.0f, 1.0f);
   EXPECT_EQ(b.id() & 0xFFFF, a.id() & 0xFFFF);  // the slot is reused...
   EXPECT_NE(b.id(), a.id());                    // ...under a new generation
   EXPECT_FALSE(engine().IsActive(a.id()));
@@ -310,7 +313,7 @@ TEST_F(Engine, AFullEngineRefusesNewTweensWithOneLogLine) {
 TEST_F(Engine, LargeCapacitiesWidenTheSlotBits) {
   World big{WorldSettings{.inMemorySettings = true}};
   TweenSettings settings;
-  settings.tweenSlots = 100000;
+  settings.tweenSlots = 70000;  // all taken below, so the one freed slot is the one reused
   TweenEngine& e = TweenEngine::Create(big, settings);
   EXPECT_EQ(e.slotBits(), 17u);
   TweenDescr last;
@@ -321,6 +324,22 @@ TEST_F(Engine, LargeCapacitiesWidenTheSlotBits) {
   EXPECT_EQ(reused.id() & 0x1FFFF, 69999);
   EXPECT_GT(reused.id(), 0x1FFFF);  // the generation sits above the 17 slot bits
   EXPECT_FALSE(e.IsActive(last.id()));
+}
+
+TEST_F(Engine, AStaleIdNeverNamesALaterTweenOverAMillionStartsAndEnds) {
+  ASSERT_EQ(engine().capacity(), TweenSettings::DEFAULT_TWEEN_SLOTS);
+  TweenDescr first = engine().Value(nullptr, 0.0f, 1.0f, 1.0f);
+  const int stale = first.id();
+  engine().Cancel(stale);
+  for (int i = 0; i < 1'000'000; ++i) {
+    TweenDescr t = engine().Value(nullptr, 0.0f, 1.0f, 1.0f);
+    ASSERT_NE(t.id(), stale) << "cycle " << i;
+    ASSERT_FALSE(engine().IsActive(stale)) << "cycle " << i;
+    engine().Cancel(stale);  // what setTweenId does with the handle's old id
+    ASSERT_TRUE(t.IsActive()) << "cycle " << i;
+    engine().Cancel(t.id());
+  }
+  EXPECT_EQ(engine().liveCount(), 0);
 }
 
 }  // namespace

@@ -163,5 +163,35 @@ TEST_F(FollowTween, AFollowEndsWhenItsTargetIsDestroyed) {
   EXPECT_FALSE(d.IsActive());
 }
 
+// Frames too short to move the value in float arithmetic must not count as arrival: the damped law lands on the
+// target only from within float resolution of it (or when the step passes it).
+TEST(FollowLaw, DampedLandsOnlyFromWithinFloatResolutionOfTheTarget) {
+  FollowParams p;
+  for (float smoothTime : {0.1f, 0.3f, 1.0f}) {
+    p.smoothTime = smoothTime;
+    float v = 0, x = 100;
+    for (int i = 0; i < 10; ++i) x = FollowStep(p, x, 110, v, 0.001f / 60);  // time scale 0.001 at 60 fps
+    EXPECT_LT(x, 100.01f) << "smooth time " << smoothTime;
+  }
+  // Still targets are still reached exactly, from either side, over a range of sizes, frame rates and smooth
+  // times (slow follows at high frame rates stall furthest from the target).
+  struct Case {
+    float from, target, dt, smoothTime;
+  } cases[] = {
+      {0, 10, 1 / 60.0f, 0.3f},    {100, 0.001f, 1 / 60.0f, 1},  {-7, 110, 1 / 240.0f, 5},
+      {1e5f, 1e4f, 1 / 144.0f, 3}, {0.1f, 0, 0.02f, 1},          {0, -250, 0.5f, 0.01f},
+  };
+  for (const Case& c : cases) {
+    p.smoothTime = c.smoothTime;
+    float v = 0, x = c.from;
+    const bool up = c.target > c.from;
+    for (int i = 0; i < 200000 && x != c.target; ++i) {
+      x = FollowStep(p, x, c.target, v, c.dt);
+      ASSERT_TRUE(up ? x <= c.target : x >= c.target) << c.from << " -> " << c.target;
+    }
+    EXPECT_EQ(x, c.target) << c.from << " -> " << c.target << " dt " << c.dt << " smooth " << c.smoothTime;
+  }
+}
+
 }  // namespace
 }  // namespace sm::test

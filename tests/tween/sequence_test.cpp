@@ -182,12 +182,16 @@ TEST_F(Sequence, TheGlobalCounterWrapsAfter32768AndIdsStayCancellable) {
 
 TEST_F(Sequence, AnExhaustedPoolGivesNoSequence) {
   LogCapture log;
-  for (int i = 0; i < SequencePool::NODES; ++i) {
-    TweenSequence s = TweenSequence::New();
+  // A playing sequence of one item holds two nodes: its head and its open node.
+  TweenSequence s;
+  for (int i = 0; i < SequencePool::NODES / 2; ++i) {
+    s = TweenSequence::New();
     ASSERT_TRUE(s) << i;
     s.append(engine().Value(nullptr, 0.0f, 1.0f, 10.0f));
   }
   EXPECT_FALSE(TweenSequence::New());
+  EXPECT_EQ(log.Count("sequence nodes are in use"), 0);
+  s.append(engine().Value(nullptr, 0.0f, 1.0f, 10.0f));  // cannot open a fresh node
   EXPECT_EQ(log.Count("sequence nodes are in use"), 1);
   TweenSequence().append(1.0f).append(TweenDescr()).join(TweenDescr());  // an empty handle ignores everything
 }
@@ -215,6 +219,67 @@ TEST_F(Sequence, TweenJumpRisesInTheFirstHalfAndLandsAtTheStartHeight) {
     }
   }
   EXPECT_EQ(tf->position(), Vec3(4, 1, 2));
+  EXPECT_EQ(engine().liveCount(), 0);
+}
+
+// Sequences that live side by side: each id cancels its own tweens and no other sequence's, whether the
+// sequences were built one after the other (a later one taken while an earlier one still plays) or all taken
+// first and then filled in turns.
+TEST_F(Sequence, ASequenceIdCancelsExactlyItsOwnTweensWhateverOtherSequencesExist) {
+  for (bool inTurns : {false, true}) {
+    for (size_t count : {2u, 3u}) {
+      for (size_t victim = 0; victim < count; ++victim) {
+        SCOPED_TRACE(testing::Message() << (inTurns ? "in turns" : "one after another") << ", " << count
+                                        << " sequences, cancelling #" << victim);
+        std::vector<TweenID> ids(count);
+        std::vector<TweenSequence> seqs(count);
+        std::vector<std::vector<TweenDescr>> members(count);
+        auto add = [&](size_t i, int item) {  // append, join, append
+          TweenDescr d = engine().Value(nullptr, 0.0f, 1.0f, 1.0f);
+          members[i].push_back(d);
+          if (item == 1)
+            seqs[i].join(d);
+          else
+            seqs[i].append(d);
+        };
+        if (inTurns) {
+          for (size_t i = 0; i < count; ++i) seqs[i] = TweenSequence::New(ids[i]);
+          for (int item = 0; item < 3; ++item)
+            for (size_t i = 0; i < count; ++i) add(i, item);
+        } else {
+          for (size_t i = 0; i < count; ++i) {
+            seqs[i] = TweenSequence::New(ids[i]);
+            for (int item = 0; item < 3; ++item) add(i, item);
+          }
+        }
+        for (size_t i = 0; i < count; ++i) {
+          ASSERT_TRUE(seqs[i]);
+          for (size_t j = i + 1; j < count; ++j) EXPECT_NE(ids[i].unwrapValue(), ids[j].unwrapValue());
+        }
+        ids[victim].Cancel();
+        for (size_t i = 0; i < count; ++i)
+          for (const TweenDescr& d : members[i]) EXPECT_EQ(d.IsActive(), i != victim) << "sequence #" << i;
+        for (TweenID& id : ids) id.Cancel();
+        EXPECT_EQ(engine().liveCount(), 0);
+      }
+    }
+  }
+}
+
+TEST_F(Sequence, CancellingOneJumpLeavesAnotherJumpFlying) {
+  Transform* first = Obj("first")->transform();
+  Transform* second = Obj("second")->transform();
+  second->SetPosition(Vec3(10, 0, 0));
+  TweenID firstId, secondId;
+  TweenExt::setTweenId(TweenExt::TweenJump(first, Vec3(4, 0, 2), 2, 1.0f), firstId);
+  TweenExt::setTweenId(TweenExt::TweenJump(second, Vec3(14, 0, 2), 2, 1.0f), secondId);
+  Frames(2);
+  firstId.Cancel();
+  const Vec3 stopped = first->position();
+  EXPECT_NEAR(stopped.x, 1, 1e-4) << "a quarter of the way";
+  Frames(8);
+  EXPECT_EQ(first->position(), stopped) << "the cancelled jump stays where it was stopped";
+  EXPECT_EQ(second->position(), Vec3(14, 0, 2)) << "the other jump lands";
   EXPECT_EQ(engine().liveCount(), 0);
 }
 

@@ -233,5 +233,14 @@ TEST_F(Ext, SettersChangeOneCoordinate) {
   EXPECT_EQ(TweenExt::TweenPos(nullptr, Vec3(1), 1).id(), -1);
 }
 
+TEST_F(Ext, ARangeValueTweenShowsItsStartAtTheFirstStepAndEndsOnTime) {
+  std::vector<float> plain, delayed;
+  TweenExt::Tween(probe->gameObject(), Vec2(10, 20)).SetOnUpdate([&](float v) { plain.push_back(v); });
+  TweenExt::Tween(probe, Vec2(10, 20)).SetDelay(0.0625f).SetOnUpdate([&](float v) { delayed.push_back(v); });
+  Frames(5);
+  EXPECT_EQ(plain, (std::vector<float>{10, 15, 17.5f, 20})) << "the first frame's time still counts";
+  EXPECT_EQ(delayed, (std::vector<float>{10, 13.75f, 16.25f, 18.75f, 20})) << "the start once the delay is over";
+}
+
 }  // namespace
 }  // namespace sm::test

@@ -1,6 +1,11 @@
 #pragma once
-/// Glyph atlas: signed-distance glyphs of the two engine fonts (regular and bold), rasterised by FreeType on
-/// first use into one single-channel bitmap that the backend uploads as a texture.
+/// Glyph atlas: signed-distance glyphs of the two engine fonts (regular and bold) in one single-channel bitmap that
+/// the backend uploads as a texture.
+///
+/// Rasterising distance fields is slow (a few ms a glyph), so the build bakes every glyph the content can show into
+/// a file (SaveBaked, by the bake_glyphs tool) and the game starts from it (LoadBaked). A character that is not in the
+/// baked set is rasterised by FreeType on first use; the fonts are opened only then. A build without FreeType (the
+/// browser's) draws such a character as '?'.
 ///
 /// Distances are stored so that EDGE is the glyph outline, larger values inside; one unit of the stored value
 /// (0..1) spans 2 * SPREAD_PX pixels at the raster size, so an outline of w em lies w * PIXEL_SIZE / (2 *
@@ -37,10 +42,21 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  /// Opens both faces; false with `error` naming the file when one cannot be read as a font.
+  /// Opens both faces now; false with `error` naming the file when one cannot be read as a font.
   [[nodiscard]] bool Load(const std::filesystem::path& regular, const std::filesystem::path& bold,
                           std::string& error);
-  [[nodiscard]] bool loaded() const { return faces_[0] != nullptr; }
+  /// Names the faces to open when a glyph that is not baked is first asked for (after LoadBaked).
+  void SetFontFiles(const std::filesystem::path& regular, const std::filesystem::path& bold);
+  /// Faces open, or glyphs baked: the atlas can answer.
+  [[nodiscard]] bool loaded() const { return faces_[0] != nullptr || baked_; }
+
+  /// Replaces the atlas with a baked one; false with `error` naming the file and the fault (unreadable, not an
+  /// atlas, another raster size, truncated), leaving the atlas as it was.
+  [[nodiscard]] bool LoadBaked(const std::filesystem::path& file, std::string& error);
+  /// Writes every glyph made so far, the metrics and the kerning between the glyphs of each face; false with `error`.
+  [[nodiscard]] bool SaveBaked(const std::filesystem::path& file, std::string& error) const;
+  /// Number of glyphs held (both faces).
+  [[nodiscard]] size_t glyphCount() const;
 
   /// The glyph of a code point (rasterised now if new). Missing glyphs fall back to '?'; a full atlas logs
   /// once and gives an invalid glyph (drawn as nothing, advancing by half an em).
@@ -57,9 +73,20 @@ class FontAtlas {
   /// Finds the engine fonts: `contentDir`/fonts, then the system's DejaVu folder. Empty paths when not found.
   static void FindFonts(const std::filesystem::path& contentDir, std::filesystem::path& regular,
                         std::filesystem::path& bold);
+  /// The baked atlas for `contentDir`: `contentDir`/fonts/BAKED_FILE when there is one, else the one this build
+  /// baked (empty when neither exists).
+  [[nodiscard]] static std::filesystem::path FindBaked(const std::filesystem::path& contentDir);
+  static constexpr const char* BAKED_FILE = "dejavu_sdf.atlas";
 
  private:
   Glyph Rasterise(char32_t c, int face);
+  bool OpenFacesOnDemand();
+  Glyph Place(char32_t c, int face, const uint8_t* bitmap, int pitch, int w, int h, int left, int top,
+              float advance);
+  float RasterKerning(char32_t left, char32_t right, int face) const;
+  static uint64_t KernKey(char32_t left, char32_t right, int face) {
+    return uint64_t(face) << 42 | uint64_t(left & 0x1FFFFF) << 21 | uint64_t(right & 0x1FFFFF);
+  }
   void* library_ = nullptr;       // FT_Library
   std::array<void*, 2> faces_{};  // FT_Face
   std::array<Metrics, 2> metrics_{};
@@ -69,6 +96,10 @@ class FontAtlas {
   std::vector<uint8_t> pixels_;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   bool fullLogged_ = false;
+  bool baked_ = false;
+  bool openFailed_ = false;
+  std::filesystem::path fontFiles_[2];
+  std::unordered_map<uint64_t, float> kerning_;  // baked pairs (face, left, right), non-zero only
   uint32_t version_ = 0;
   Glyph none_;
 };

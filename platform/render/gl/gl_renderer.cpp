@@ -42,12 +42,24 @@ bool GlRenderer::Init(const GlRendererSettings& settings, std::string& error) {
   m.settings = settings;
   std::filesystem::path regular, bold;
   FontAtlas::FindFonts(settings.contentDir, regular, bold);
-  if (regular.empty()) {
-    error = Str("render: the DejaVu fonts are not in '", (settings.contentDir / "fonts").string(),
-                "' nor in /usr/share/fonts/truetype/dejavu (install fonts-dejavu-core)");
-    return false;
+  // The baked atlas spares the first frame the distance-field rasterising; the fonts open only for a character it
+  // lacks. Without it (or when it is stale) the fonts are opened now and ASCII rasterised up front.
+  bool baked = false;
+  if (std::filesystem::path file = FontAtlas::FindBaked(settings.contentDir); !file.empty()) {
+    std::string why;
+    baked = m.font.LoadBaked(file, why);
+    if (!baked) LogWarning("render", Str(why, "; rasterising the glyphs instead"));
   }
-  if (!m.font.Load(regular, bold, error)) return false;
+  if (baked) {
+    m.font.SetFontFiles(regular, bold);
+  } else {
+    if (regular.empty()) {
+      error = Str("render: the DejaVu fonts are not in '", (settings.contentDir / "fonts").string(),
+                  "' nor in /usr/share/fonts/truetype/dejavu (install fonts-dejavu-core)");
+      return false;
+    }
+    if (!m.font.Load(regular, bold, error)) return false;
+  }
   if (!m.BuildPrograms(error)) return false;
 
   glGenVertexArrays(1, &m.emptyVao);
@@ -79,11 +91,12 @@ bool GlRenderer::Init(const GlRendererSettings& settings, std::string& error) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::ATLAS_SIZE, FontAtlas::ATLAS_SIZE, 0, GL_RED,
                GL_UNSIGNED_BYTE, nullptr);
-  // The printable ASCII set is rasterised up front so that the first frames do not stall on glyphs.
-  for (char32_t c = 32; c < 127; ++c) {
-    (void)m.font.Get(c, false);
-    (void)m.font.Get(c, true);
-  }
+  // Without a baked atlas the printable ASCII set is rasterised up front so that later frames do not stall on glyphs.
+  if (!baked)
+    for (char32_t c = 32; c < 127; ++c) {
+      (void)m.font.Get(c, false);
+      (void)m.font.Get(c, true);
+    }
   m.ready = true;
   return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 /// SoftBodySkin: drives the deformable ball mesh (the SoftMeshRenderer on the same object) from the soft-body actor
 /// on the same object. While the actor is simulated the mesh follows its surface particles, so the ball squashes and
-/// rolls; while it is stopped (a preview, the goal model, a ball in timed flight or in a merge slide) the mesh is the
-/// ball's rest shape placed by the object's transform, so it moves, turns and scales with tweens.
+/// rolls; while it is stopped (a preview, a goal model, a ball in timed flight or in a merge slide) the mesh is the
+/// body the solver would build here: its rest shape and particle radius (SoftBodySolver::BuildRestShape,
+/// ParticleRadiusFor), placed by the object's transform, so it moves, turns and scales with tweens and looks the
+/// same size stopped and simulated.
 ///
 /// Runs in LateUpdate, after the physics steps and the tweens of the frame, and leaves the surface alone while a
 /// body sleeps or a stopped ball has not moved. Allocates only when the mesh binds (the first frame, or after the
@@ -17,6 +19,9 @@ namespace sm {
 
 class SoftBodyActor;
 class SoftMeshRenderer;
+namespace softbody {
+struct BallShape;
+}
 
 class SoftBodySkin : public Component {
   SM_COMPONENT(SoftBodySkin, Component)
@@ -24,13 +29,10 @@ class SoftBodySkin : public Component {
   void Awake() override;
   void LateUpdate() override;
 
-  /// The rest particle directions of a ball of `particleCount` particles (unit vectors, the solver's own order);
-  /// built once per count and kept for the run. Empty for counts the solver refuses.
-  [[nodiscard]] static const std::vector<Vec3>& RestDirections(int particleCount);
-  /// The particle radius the solver gives a ball of this actor's blueprint at `scale` (world units).
-  [[nodiscard]] static float RestParticleRadius(const SoftBodyActor& actor, Vec3 scale);
-
  private:
+  /// The solver's rest shape for the actor's particle count (kept by the world's SoftBodySystem), or nullptr.
+  [[nodiscard]] const softbody::BallShape* ShapeOf(const SoftBodyActor& actor) const;
+
   Ref<SoftBodyActor> actor_;
   Ref<SoftMeshRenderer> skin_;
   std::vector<Vec3> points_;  // scratch for the rest surface, sized once per particle count

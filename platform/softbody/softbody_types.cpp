@@ -1,0 +1,18 @@
+#include "platform/softbody/softbody_types.h"
+
+#include "platform/core/type_registry.h"
+#include "platform/softbody/actor_spawner.h"
+#include "platform/softbody/soft_body_actor.h"
+#include "platform/softbody/soft_body_skin.h"
+#include "platform/softbody/solver_component.h"
+
+namespace sm {
+
+void RegisterSoftbodyTypes() {
+  TypeRegistry::Register<SoftBodySolverComponent>();
+  TypeRegistry::Register<SoftBodyActor>();
+  TypeRegistry::Register<ActorSpawner>();
+  TypeRegistry::Register<SoftBodySkin>();
+}
+
+}  // namespace sm
