@@ -1,8 +1,5 @@
 #include "apps/softmerge/effects_showcase.h"
 
-#include "PelluxRunTime/effects/flicker.h"
-#include "PelluxRunTime/effects/shiny.h"
-#include "PelluxRunTime/tween/tween_ext.h"
 #include "PelluxRunTime/tween/tween_ext_deform.h"
 #include "platform/services/deformers_axial.h"
 #include "platform/services/deformers_wave.h"
@@ -10,11 +7,7 @@
 namespace sm {
 
 void EffectsShowcase::Reflect(TypeBuilder<EffectsShowcase>& t) {
-  t.Field<&EffectsShowcase::flickers>("flickers")
-      .Field<&EffectsShowcase::flickerEvery>("flickerEvery")
-      .Field<&EffectsShowcase::gem>("gem")
-      .Field<&EffectsShowcase::shineEvery>("shineEvery")
-      .Field<&EffectsShowcase::bend>("bend")
+  t.Field<&EffectsShowcase::bend>("bend")
       .Field<&EffectsShowcase::twist>("twist")
       .Field<&EffectsShowcase::taper>("taper")
       .Field<&EffectsShowcase::wave>("wave")
@@ -22,23 +15,7 @@ void EffectsShowcase::Reflect(TypeBuilder<EffectsShowcase>& t) {
       .Field<&EffectsShowcase::deformSeconds>("deformSeconds");
 }
 
-void EffectsShowcase::BlinkAll() {
-  for (const Ref<Flicker>& f : flickers)
-    if (Flicker* x = f.get()) x->Blink();
-}
-
 void EffectsShowcase::Start() {
-  Ref<EffectsShowcase> self(this);
-  BlinkAll();
-  TweenExt::Every(this, flickerEvery, [self] {
-    if (EffectsShowcase* s = self.get()) s->BlinkAll();
-  });
-  if (ShinyShader* g = gem.get()) {
-    g->ShinyAndBlink();
-    TweenExt::Every(this, shineEvery, [ref = Ref<ShinyShader>(g)] {
-      if (ShinyShader* s = ref.get()) s->ShinyAndBlink();
-    });
-  }
   auto loop = [this](TweenDescr d) {
     d.SetDuration(deformSeconds).SetEase(EaseType::EaseInOutSine).SetLoopPingPong(-1);
   };

@@ -1,16 +1,11 @@
 #pragma once
-/// The script of the `effects` showcase scene: it keeps the effects on show running in a loop — the flickers blink
-/// every `flickerEvery` seconds, the gem sweeps and blinks every `shineEvery` seconds, and the deformer row bends,
-/// twists, tapers, waves and bulges back and forth through deformer tweens. The shell shines and the belt scrolls
-/// by themselves.
-#include <vector>
-
+/// The script of the `effects` showcase scene: the deformer row bends, twists, tapers, waves and bulges back and
+/// forth through deformer tweens (ping-pong, without end). The scene's event timers blink its flickers and sweep its
+/// gem; the shell shines and the belt scrolls by themselves.
 #include "platform/core/component.h"
 
 namespace sm {
 
-class Flicker;
-class ShinyShader;
 class BendDeformer;
 class TwistDeformer;
 class TaperDeformer;
@@ -21,10 +16,6 @@ class EffectsShowcase final : public Component {
   SM_COMPONENT(EffectsShowcase, Component)
   static void Reflect(TypeBuilder<EffectsShowcase>& t);
 
-  std::vector<Ref<Flicker>> flickers;
-  float flickerEvery = 1.5f;  ///< seconds
-  Ref<ShinyShader> gem;
-  float shineEvery = 2.0f;    ///< seconds
   Ref<BendDeformer> bend;
   Ref<TwistDeformer> twist;
   Ref<TaperDeformer> taper;
@@ -33,9 +24,6 @@ class EffectsShowcase final : public Component {
   float deformSeconds = 1.2f;  ///< one way of each deformer tween
 
   void Start() override;
-
- private:
-  void BlinkAll();
 };
 
 }  // namespace sm
