@@ -2,6 +2,12 @@
 
 #include "PelluxRunTime/effects/audio.h"
 #include "PelluxRunTime/effects/audio_node.h"
+#include "PelluxRunTime/motion/motion_types.h"
+#include "PelluxRunTime/tween/tween_types.h"
+#include "platform/audio/audio_types.h"
+#include "platform/core/core_types.h"
+#include "platform/render/render_types.h"
+#include "platform/rig/rig_types.h"
 #include "PelluxRunTime/effects/blip.h"
 #include "PelluxRunTime/effects/dolly_zoom.h"
 #include "PelluxRunTime/effects/flicker.h"
@@ -16,6 +22,12 @@
 namespace sm {
 
 void RegisterEffectsTypes() {
+  RegisterRuntimeTweenTypes();
+  RegisterMotionTypes();
+  RegisterRigTypes();
+  RegisterRenderTypes();
+  RegisterAudioTypes();
+  RegisterCoreTypes();
   TypeRegistry::Register<SceneEffectBehavior>();
   TypeRegistry::Register<Blip>();
   TypeRegistry::Register<VisualFocus>();

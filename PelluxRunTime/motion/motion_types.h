@@ -1,6 +1,9 @@
 #pragma once
-/// Registers every component type of the motion module with the type registry (content files and editor-bound
-/// calls find them by name). Idempotent; call once at start-up.
+/// Registers the component types of the runtime library's motion helpers with the type registry, for content files, and those of the
+/// modules it depends on.
 namespace sm {
+
+/// Idempotent; the game's start-up calls it (through the modules above) before any content is read.
 void RegisterMotionTypes();
+
 }  // namespace sm

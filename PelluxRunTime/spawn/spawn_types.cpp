@@ -10,15 +10,25 @@
 #include "PelluxRunTime/spawn/ragdoll.h"
 #include "PelluxRunTime/spawn/shape_line.h"
 #include "PelluxRunTime/spawn/string_renderer.h"
+#include "PelluxRunTime/effects/effects_types.h"
+#include "PelluxRunTime/motion/motion_types.h"
+#include "PelluxRunTime/tween/tween_types.h"
+#include "platform/core/core_types.h"
 #include "platform/core/type_registry.h"
+#include "platform/render/render_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/services/services_types.h"
 
 namespace sm {
 
 void RegisterSpawnTypes() {
+  RegisterEffectsTypes();
+  RegisterMotionTypes();
+  RegisterRuntimeTweenTypes();
   RegisterPhysicsTypes();
   RegisterServicesTypes();
+  RegisterRenderTypes();
+  RegisterCoreTypes();
   TypeRegistry::Register<SelectionBase>();
   TypeRegistry::Register<RagdollBody>();
   TypeRegistry::Register<RagdollComponent>();

@@ -7,10 +7,10 @@
 
 #include "apps/softmerge/autoplay.h"
 #include "apps/softmerge/check_content.h"
-#include "apps/softmerge/register_types.h"
 #include "apps/softmerge/run_report.h"
 #include "game/flow/level_loader.h"
 #include "game/flow/sound_setting.h"
+#include "game/startup/startup.h"
 #include "platform/app/application.h"
 #include "platform/app/headless_driver.h"
 #include "platform/app/window_driver.h"
@@ -20,8 +20,6 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
-#include "platform/input/input_settings.h"
-#include "platform/physics/physics_settings.h"
 #include "platform/render/material_library.h"
 #include "platform/render/texture.h"
 
@@ -34,8 +32,8 @@ namespace fs = std::filesystem;
 
 fs::path DefaultContentDir() { return fs::path(SM_CONTENT_DIR); }
 
-sm::content::Result<std::vector<sm::SceneDef>> ShowcaseBuildList(const fs::path& dir, const std::string& name) {
-  using R = sm::content::Result<std::vector<sm::SceneDef>>;
+sm::Result<std::vector<sm::SceneDef>> ShowcaseBuildList(const fs::path& dir, const std::string& name) {
+  using R = sm::Result<std::vector<sm::SceneDef>>;
   if (name.empty()) return R::Fail("no showcase");
   std::vector<std::string> names = sm::content::ListShowcases(dir);
   if (std::find(names.begin(), names.end(), name) == names.end())
@@ -69,23 +67,9 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
     if (!fs::is_directory(parent, ec)) return fail("--screenshot: folder '" + parent.string() + "' does not exist");
   }
 
-  RegisterAllTypes();
-
-  // Settings of the engine layers, read from the content folder before anything is built.
-  std::string why;
-  sm::PhysicsSettings physics = sm::PhysicsSettings::Defaults();
-  if (fs::exists(dir / "physics.json", ec)) {
-    auto p = sm::PhysicsSettings::Load(dir / "physics.json", why);
-    if (!p) return fail(why);
-    physics = *p;
-  }
-  sm::PhysicsSettings::SetProject(physics);
-  sm::InputSettings inputSettings = sm::InputSettings::Defaults();
-  if (fs::exists(dir / "input.json", ec)) {
-    auto p = sm::InputSettings::Load(dir / "input.json", why);
-    if (!p) return fail(why);
-    inputSettings = std::move(*p);
-  }
+  // Every type registered and the engine layers' settings read from the content folder before anything is built.
+  sm::Result<sm::GameStart> start = sm::StartGame(dir);
+  if (!start) return fail(start.error());
 
   // The whole folder is checked up front: a level that would fail to load halfway through a run is reported now.
   std::vector<std::string> problems = sm::content::CheckContent(dir);
@@ -94,7 +78,7 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
     for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
     return fail(all);
   }
-  sm::content::Result<std::vector<sm::SceneDef>> buildList = ShowcaseBuildList(dir, o.showcase);
+  sm::Result<std::vector<sm::SceneDef>> buildList = ShowcaseBuildList(dir, o.showcase);
   if (o.showcase.empty()) {
     buildList = sm::content::LoadBuildList(dir, o.buildList);
     if (!buildList) return fail(buildList.error());
@@ -118,8 +102,9 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
 
   std::unique_ptr<sm::ScriptedInput> script;
   if (!o.inputScript.empty()) {
-    script = sm::ScriptedInput::Load(o.inputScript, why);
-    if (!script) return fail("--input-script: " + why);
+    auto loaded = sm::ScriptedInput::Load(o.inputScript);
+    if (!loaded) return fail("--input-script: " + loaded.error());
+    script = std::move(*loaded);
     s->frameTimes_ = script->frameTimes();
     s->scriptWidth_ = script->screenWidth();
     s->scriptHeight_ = script->screenHeight();
@@ -143,7 +128,7 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   sm::World& world = *s->world_;
 
   sm::InputSystem& input = world.GetSystem<sm::InputSystem>();
-  input.SetSettings(std::move(inputSettings));
+  start->ApplyTo(world);
   if (script) input.SetScript(std::move(script));
   if (s->recorder_) s->recorder_->Attach(input);
   sm::AudioSystem& audio = world.GetSystem<sm::AudioSystem>();
@@ -164,9 +149,9 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   // find the library filled, not settle on the default for the rest of the run.
   sm::TextureLibrary::Of(world).SetRoot(dir);
   std::error_code mec;
-  if (std::string merr; std::filesystem::exists(dir / "materials.json", mec) &&
-                        !sm::MaterialLibrary::Of(world).LoadFile(dir / "materials.json", merr))
-    sm::LogError("app", merr);
+  if (std::filesystem::exists(dir / "materials.json", mec))
+    if (sm::Result<void> loaded = sm::MaterialLibrary::Of(world).LoadFile(dir / "materials.json"); !loaded)
+      sm::LogError("app", loaded.error());
   if (!world.LoadSceneNow(0)) return fail("the boot scene '" + world.activeSceneName() + "' does not load");
   code = EXIT_OK;
   return s;
@@ -249,7 +234,7 @@ void Session::PrintSummary(std::FILE* out, int rc) {
                static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(report_->SceneDigest()));
   // The summary says what is on disk, not what this run hoped to write: the run is over, so a pending write may
   // wait for a lock a little longer here than it could inside a frame.
-  sm::StoredSettings& st = w.settings();
+  sm::StoredSettings& st = w.storedSettings();
   (void)st.Flush(sm::StoredSettings::OPEN_WAIT_MS);
   const char* key = sm::LevelLoader::LEVEL_PREF;
   long long reached = st.GetInt64(key, sm::LevelLoader::LEVEL_DEFAULT);

@@ -15,7 +15,7 @@
 
 #include "platform/content/content.h"
 #include "platform/core/log.h"
-#include "tests/content/test_types.h"
+#include "tests/platform/content/test_types.h"
 
 namespace {
 

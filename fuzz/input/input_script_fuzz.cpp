@@ -26,12 +26,13 @@ bool SameEvent(const sm::InputEvent& a, const sm::InputEvent& b) {
 bool InputScriptFuzzOne(const uint8_t* data, size_t size) {
   using namespace sm;
   LogCapture quiet;
-  std::string error;
-  auto script = ScriptedInput::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", error);
-  if (!script) {
+  auto parsed = ScriptedInput::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+  if (!parsed) {
+    const std::string& error = parsed.error();
     if (error.empty() || error.size() > 400) __builtin_trap();  // a refusal always says why, in one short line
     return false;
   }
+  std::unique_ptr<ScriptedInput> script = std::move(*parsed);
   std::string again;
   for (const auto& e : script->entries()) {
     std::string line = InputRecorder::Format(e.event, e.frame);
@@ -39,8 +40,10 @@ bool InputScriptFuzzOne(const uint8_t* data, size_t size) {
     if (e.byTime) line = std::to_string(float(e.time)) + "s" + line.substr(line.find(' '));
     again += line + "\n";
   }
-  auto reread = ScriptedInput::Parse(again, "formatted", error);
-  if (!reread || reread->entries().size() != script->entries().size()) __builtin_trap();
+  auto rereadParsed = ScriptedInput::Parse(again, "formatted");
+  if (!rereadParsed) __builtin_trap();
+  const std::unique_ptr<ScriptedInput>& reread = *rereadParsed;
+  if (reread->entries().size() != script->entries().size()) __builtin_trap();
   for (size_t i = 0; i < script->entries().size(); ++i)
     if (!SameEvent(script->entries()[i].event, reread->entries()[i].event)) __builtin_trap();
 

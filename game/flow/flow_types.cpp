@@ -1,5 +1,11 @@
 #include "game/flow/flow_types.h"
 
+#include "PelluxRunTime/input/input_types.h"
+#include "PelluxRunTime/tween/tween_types.h"
+#include "platform/core/core_types.h"
+#include "platform/input/input_types.h"
+#include "platform/render/render_types.h"
+#include "platform/services/services_types.h"
 #include "game/flow/check_first_input.h"
 #include "game/flow/game_launcher.h"
 #include "game/flow/level_loader.h"
@@ -16,6 +22,12 @@
 namespace sm {
 
 void RegisterFlowTypes() {
+  RegisterRuntimeTweenTypes();
+  RegisterRuntimeInputTypes();
+  RegisterServicesTypes();
+  RegisterRenderTypes();
+  RegisterInputTypes();
+  RegisterCoreTypes();
   TypeRegistry::Register<GameLauncher>();
   TypeRegistry::Register<LevelLoader>();
   TypeRegistry::Register<LevelManager>();

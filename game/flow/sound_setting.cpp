@@ -14,7 +14,7 @@ void SoundSetting::SetOn(bool on) {
 }
 
 void SoundSetting::Apply(World& world) {
-  bool on = world.settings().GetInt(SOUND_PREF, SOUND_DEFAULT) != 0;
+  bool on = world.storedSettings().GetInt(SOUND_PREF, SOUND_DEFAULT) != 0;
   world.GetSystem<AudioSystem>().SetMuted(!on);
 }
 

@@ -10,20 +10,19 @@
 #include "platform/input/input.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/material_library.h"
-#include "platform/render/render_types.h"
+#include "platform/app/app_types.h"
 #include "platform/render/texture.h"
 
 namespace sm {
 
 void PrepareWorldForDriver(World& world, const DriverSettings& s, int screenWidth, int screenHeight) {
-  RegisterRenderTypes();
+  RegisterAppTypes();
   world.GetSystem<InputSystem>().SetScreenSize(screenWidth, screenHeight);
   std::error_code ec;
   if (!s.contentDir.empty()) TextureLibrary::Of(world).SetRoot(s.contentDir);
   std::filesystem::path materials = s.contentDir / "materials.json";
   if (!s.contentDir.empty() && std::filesystem::exists(materials, ec)) {
-    std::string err;
-    if (!MaterialLibrary::Of(world).LoadFile(materials, err)) LogError("app", err);
+    if (Result<void> loaded = MaterialLibrary::Of(world).LoadFile(materials); !loaded) LogError("app", loaded.error());
   }
 }
 

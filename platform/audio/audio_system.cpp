@@ -105,8 +105,8 @@ ClipPtr AudioSystem::LoadClip(std::string_view path) {
     std::filesystem::path file(key);
     if (file.is_relative()) file = contentRoot_ / file;
     ClipResult r = LoadWav(file);
-    if (!r) LogError("audio", r.error);
-    clip = r.clip;
+    if (!r) LogError("audio", r.error());
+    else clip = r.value();
   }
   clipCache_.emplace(std::move(key), clip);
   return clip;

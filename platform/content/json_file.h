@@ -9,20 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/reader.h"
+
 namespace sm::content {
 
 using Json = nlohmann::json;
-
-/// Bounds that keep any input from running the loader away in time or memory. The defaults are far above what real
-/// content needs (a level is a few hundred objects).
-struct Limits {
-  size_t maxFileBytes = size_t(8) << 20;  // one content file
-  int maxJsonDepth = 64;                  // nesting of arrays and objects inside one file
-  int maxTemplateDepth = 16;              // instances inside instances
-  int maxHierarchyDepth = 128;            // object nesting after instancing
-  size_t maxObjects = 100000;             // objects of one file after instancing
-  size_t maxWeight = 2000000;             // values of one file after instancing (see Weight)
-};
 
 /// Parses `text` (with // and /* */ comments). On failure `error` says where ("line 3, column 7: ..." or a JSON path)
 /// and what went wrong; nesting deeper than `maxDepth` and an object with the same key twice are failures too.

@@ -413,7 +413,7 @@ namespace {
 StoredSettings& S() {
   static StoredSettings fallback{fs::path{}};
   World* w = World::Current();
-  return w ? w->settings() : fallback;
+  return w ? w->storedSettings() : fallback;
 }
 }  // namespace
 

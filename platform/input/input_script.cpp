@@ -55,8 +55,8 @@ std::string Echo(std::string_view token) { return "\"" + Printable(token, 40) + 
 
 }  // namespace
 
-std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& source,
-                                                    std::string& error) {
+std::unique_ptr<ScriptedInput> ScriptedInput::ParseLines(std::string_view text, const std::string& source,
+                                                         std::string& error) {
   auto script = std::make_unique<ScriptedInput>();
   int lineNo = 0;
   int64_t lastFrame = 0;
@@ -190,13 +190,22 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
   return script;
 }
 
-std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& file, std::string& error) {
+Result<std::unique_ptr<ScriptedInput>> ScriptedInput::Parse(std::string_view text, const std::string& source) {
+  std::string error;
+  std::unique_ptr<ScriptedInput> script = ParseLines(text, source, error);
+  using R = Result<std::unique_ptr<ScriptedInput>>;
+  return script ? R::Ok(std::move(script)) : R::Fail(std::move(error));
+}
+
+Result<std::unique_ptr<ScriptedInput>> ScriptedInput::Load(const std::filesystem::path& file) {
+  using R = Result<std::unique_ptr<ScriptedInput>>;
+  std::string error;
   const std::string name = Printable(file.string(), 200);
   // Non-blocking, so that opening a FIFO with no writer returns at once and is refused below.
   int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = name + ": cannot be read (" + std::strerror(errno) + ")";
-    return nullptr;
+    return R::Fail(std::move(error));
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -206,13 +215,13 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& 
                                                                     : "not a regular file";
     error = name + ": is " + what + ", not a script file";
     ::close(fd);
-    return nullptr;
+    return R::Fail(std::move(error));
   }
   auto tooBig = [&](uint64_t n) {
     error = name + ": " + std::to_string(n) + " bytes, more than the limit of " + std::to_string(MAX_SCRIPT_BYTES) +
             " bytes for an input script";
     ::close(fd);
-    return nullptr;
+    return R::Fail(std::move(error));
   };
   if (uint64_t(st.st_size) > MAX_SCRIPT_BYTES) return tooBig(uint64_t(st.st_size));
   // Never more than the limit, even if the file grows while it is read.
@@ -229,14 +238,14 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& 
     if (n < 0) {
       error = name + ": cannot be read (" + std::strerror(errno) + ")";
       ::close(fd);
-      return nullptr;
+      return R::Fail(std::move(error));
     }
     if (n == 0) break;
     got += size_t(n);
   }
   ::close(fd);
   text.resize(got);
-  return Parse(text, name, error);
+  return Parse(text, name);
 }
 
 void ScriptedInput::Emit(World& world, InputSystem& input) {

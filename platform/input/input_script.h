@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/input/input_event.h"
 
 namespace sm {
@@ -49,12 +50,11 @@ class ScriptedInput {
   /// Largest pixel coordinate accepted (far beyond any screen; larger values are typing or format errors).
   static constexpr float MAX_COORDINATE = 100000;
 
-  /// Parses a script; on failure returns nullptr and sets `error` to "<source>:<line>: <reason>".
-  [[nodiscard]] static std::unique_ptr<ScriptedInput> Parse(std::string_view text, const std::string& source,
-                                                            std::string& error);
-  /// Reads and parses `file`. Refuses, without blocking, what is not a regular file (a folder, a FIFO, a device)
-  /// and files over MAX_SCRIPT_BYTES.
-  [[nodiscard]] static std::unique_ptr<ScriptedInput> Load(const std::filesystem::path& file, std::string& error);
+  /// Parses a script; a failure says "<source>:<line>: <reason>".
+  [[nodiscard]] static Result<std::unique_ptr<ScriptedInput>> Parse(std::string_view text, const std::string& source);
+  /// Reads and parses a file; errors as for Parse (an unreadable file is named too). Refuses, without blocking, what
+  /// is not a regular file (a folder, a FIFO, a device) and files over MAX_SCRIPT_BYTES.
+  [[nodiscard]] static Result<std::unique_ptr<ScriptedInput>> Load(const std::filesystem::path& file);
 
   /// Feeds every entry that is due at the start of the current frame.
   void Emit(World& world, InputSystem& input);
@@ -73,6 +73,9 @@ class ScriptedInput {
     int64_t frame;
     int width, height;
   };
+
+  static std::unique_ptr<ScriptedInput> ParseLines(std::string_view text, const std::string& source,
+                                                   std::string& error);
   std::vector<Entry> entries_;
   std::vector<float> frameTimes_;
   std::vector<ScreenChange> screens_;

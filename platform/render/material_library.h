@@ -20,6 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/core/result.h"
 #include "platform/core/system.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/material.h"
@@ -43,15 +44,14 @@ class MaterialLibrary final : public WorldSystem {
   [[nodiscard]] size_t size() const { return materials_.size(); }
 
   /// Loads every material of a material file. Texture names are paths relative to the file's folder; each must
-  /// decode (the images go to the world's TextureLibrary). On error nothing is added and `error` names the file,
+  /// decode (the images go to the world's TextureLibrary). On error nothing is added and the error names the file,
   /// the JSON path and what was expected.
-  [[nodiscard]] bool LoadFile(const std::filesystem::path& path, std::string& error);
+  [[nodiscard]] Result<void> LoadFile(const std::filesystem::path& path);
   /// The same from text; `source` names it in errors. Texture names are checked for safety, not read.
-  [[nodiscard]] bool LoadJson(std::string_view text, std::string_view source, std::string& error);
+  [[nodiscard]] Result<void> LoadJson(std::string_view text, std::string_view source);
 
  private:
-  bool Parse(std::string_view text, std::string_view source, const std::filesystem::path* textureRoot,
-             std::string& error);
+  Result<void> Parse(std::string_view text, std::string_view source, const std::filesystem::path* textureRoot);
 
   World& world_;
   std::unordered_map<std::string, std::shared_ptr<Material>> materials_;

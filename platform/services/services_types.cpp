@@ -1,18 +1,28 @@
 #include "platform/services/services_types.h"
 
+#include "platform/core/core_types.h"
 #include "platform/core/type_registry.h"
+#include "platform/input/input_types.h"
+#include "platform/render/render_types.h"
 #include "platform/services/deformable.h"
 #include "platform/services/deformer.h"
 #include "platform/services/deformers_axial.h"
 #include "platform/services/deformers_shape.h"
 #include "platform/services/deformers_wave.h"
+#include "platform/services/object_pool.h"
 #include "platform/services/path_component.h"
 #include "platform/services/spline.h"
 #include "platform/services/spline_mesh_bender.h"
+#include "platform/services/virtual_joystick.h"
 
 namespace sm {
 
 void RegisterServicesTypes() {
+  RegisterCoreTypes();
+  RegisterInputTypes();
+  RegisterRenderTypes();
+  TypeRegistry::Register<ObjectPool>();
+  TypeRegistry::Register<VirtualJoystick>();
   TypeRegistry::Register<Deformable>();
   TypeRegistry::Register<Deformer>();
   TypeRegistry::Register<BendDeformer>();

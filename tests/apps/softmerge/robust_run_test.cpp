@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "platform/core/stored_settings.h"
-#include "tests/e2e/e2e_support.h"
+#include "tests/apps/softmerge/e2e_support.h"
 
 namespace e2e {
 namespace {

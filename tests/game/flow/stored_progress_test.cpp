@@ -8,7 +8,7 @@
 #include "game/flow/level_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/stored_settings.h"
-#include "tests/flow/flow_fixture.h"
+#include "tests/game/flow/flow_fixture.h"
 
 namespace sm {
 namespace {
@@ -54,7 +54,7 @@ TEST(StoredProgress, OutOfRangeLevelProgressOpensARealLevelAndTheNextNeverOverfl
     EXPECT_EQ(test::LoadedMark(world), scene) << "the level scene is playing";
     LevelLoader::LoadNewLevel();
     Frame(world);
-    EXPECT_EQ(world.settings().GetInt64(LevelLoader::LEVEL_PREF), c.afterNext);
+    EXPECT_EQ(world.storedSettings().GetInt64(LevelLoader::LEVEL_PREF), c.afterNext);
     EXPECT_GE(world.activeSceneIndex(), 1);
   }
 }
@@ -93,7 +93,7 @@ TEST(StoredProgress, OutOfRangeTemplateIndexClonesARealTemplate) {
     else EXPECT_TRUE(id == 1 || id == 2) << id;
     m->LoadNewLevel();
     Frame(world);
-    EXPECT_EQ(world.settings().GetInt64(LevelManager::SAVE_INDEX_PREF), c.afterNext);
+    EXPECT_EQ(world.storedSettings().GetInt64(LevelManager::SAVE_INDEX_PREF), c.afterNext);
   }
 }
 

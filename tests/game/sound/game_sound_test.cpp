@@ -63,7 +63,7 @@ TEST_F(GameSoundTest, TheMuteButtonsChoiceSurvivesARestartAndHoldsFromTheFirstFr
     EXPECT_FALSE(At(*w, std::string(BUTTON) + "/Off")->activeSelf());
     button->GetComponent<Button>()->Click();
     EXPECT_TRUE(w->GetSystem<AudioSystem>().muted());
-    EXPECT_EQ(w->settings().GetInt(SoundSetting::SOUND_PREF, -1), 0) << "stored at once";
+    EXPECT_EQ(w->storedSettings().GetInt(SoundSetting::SOUND_PREF, -1), 0) << "stored at once";
   }
   {
     auto w = Open(dir.path());

@@ -7,7 +7,7 @@
 #include "game/play/soft_ball.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/ui/rect_transform.h"
-#include "tests/play/content_fixture.h"
+#include "tests/game/play/content_fixture.h"
 
 namespace sm {
 namespace {
@@ -15,7 +15,6 @@ namespace {
 constexpr float DT = 1.0f / 60.0f;
 
 TEST(LevelSound, TheSoundButtonTogglesWithoutFiringAndShotsStillFireElsewhere) {
-  test::RegisterGameTypes();
   auto world = test::ContentWorld({content::SceneFromFile(test::CONTENT, "scenes/level_01.json")});
   world->GetSystem<AudioSystem>().SetOutput(AudioOutput::Silent);
   ASSERT_TRUE(world->LoadSceneNow(0));

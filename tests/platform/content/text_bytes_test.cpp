@@ -8,7 +8,7 @@
 #include "platform/content/library.h"
 #include "platform/input/input_settings.h"
 #include "platform/physics/physics_settings.h"
-#include "tests/content/test_types.h"
+#include "tests/platform/content/test_types.h"
 #include "tests/support/headless.h"
 
 namespace sm::content {
@@ -50,11 +50,12 @@ TEST(ContentBytes, TheBuildListAndTheSettingsFilesAreCheckedToo) {
   ASSERT_FALSE(list.ok());
   EXPECT_NE(list.error().find("build.json: a NUL byte at offset 32"), std::string::npos) << list.error();
 
-  std::string err;
-  EXPECT_FALSE(PhysicsSettings::Parse(std::string("{}\0x", 4), "physics.json", err));
-  EXPECT_EQ(err, "physics.json: a NUL byte at offset 2; only text is accepted");
-  EXPECT_FALSE(InputSettings::Parse("\xFE\xFF\0{", "input.json", err));
-  EXPECT_EQ(err, "input.json: is UTF-16 text (byte order mark FE FF); save it as UTF-8");
+  auto physics = PhysicsSettings::Parse(std::string("{}\0x", 4), "physics.json");
+  ASSERT_FALSE(physics);
+  EXPECT_EQ(physics.error(), "physics.json: a NUL byte at offset 2; only text is accepted");
+  auto input = InputSettings::Parse(std::string("\xFE\xFF\0{", 4), "input.json");
+  ASSERT_FALSE(input);
+  EXPECT_EQ(input.error(), "input.json: is UTF-16 text (byte order mark FE FF); save it as UTF-8");
 }
 
 }  // namespace

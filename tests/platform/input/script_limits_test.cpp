@@ -34,8 +34,9 @@ TEST(ScriptFiles, WhatIsNotARegularFileOrIsTooLongIsRefusedWithoutReadingIt) {
                {dir.path() / "missing.txt", "cannot be read"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.string());
-    std::string err;
-    EXPECT_EQ(ScriptedInput::Load(c.file, err), nullptr);
+    auto loaded = ScriptedInput::Load(c.file);
+    EXPECT_FALSE(loaded);
+    const std::string& err = loaded.error();
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_EQ(err.rfind(c.file.string(), 0), 0u) << "names the file: " << err;
   }
@@ -55,8 +56,9 @@ TEST(ScriptFiles, EchoedTokensAreClippedAndEscapedAndFarCoordinatesNameTheLine) 
       {"0 screen 0 960\n", "s:1: expected \"screen"},
   };
   for (const Case& c : cases) {
-    std::string err;
-    EXPECT_EQ(ScriptedInput::Parse(c.text, "s", err), nullptr) << c.says;
+    auto parsed = ScriptedInput::Parse(c.text, "s");
+    EXPECT_FALSE(parsed) << c.says;
+    const std::string& err = parsed.error();
     EXPECT_NE(err.find(c.says), std::string::npos) << err.substr(0, 300);
     EXPECT_LT(err.size(), 200u) << "the message stays one short line";
     for (char ch : err) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << "no raw control bytes in: " << err;
@@ -68,25 +70,24 @@ TEST(ScriptRecording, NumbersReadBackToTheSameBitsAndOldScriptsStillRead) {
   e.type = InputEventType::PointerMove;
   e.position = {123.4567f, 0.1f + 0.2f};
   std::string line = InputRecorder::Format(e, 7);
-  std::string err;
-  auto s = ScriptedInput::Parse("0 dt 0.016712345\n" + line + "\n", "rec", err);
-  ASSERT_NE(s, nullptr) << err;
-  ASSERT_EQ(s->entries().size(), 1u);
-  EXPECT_EQ(s->entries()[0].event.position.x, e.position.x) << line;
-  EXPECT_EQ(s->entries()[0].event.position.y, e.position.y) << line;
+  auto s = ScriptedInput::Parse("0 dt 0.016712345\n" + line + "\n", "rec");
+  ASSERT_TRUE(s) << s.error();
+  ASSERT_EQ((*s)->entries().size(), 1u);
+  EXPECT_EQ((*s)->entries()[0].event.position.x, e.position.x) << line;
+  EXPECT_EQ((*s)->entries()[0].event.position.y, e.position.y) << line;
 
   // A script written before frame times, screens and seeds were recorded.
-  auto old = ScriptedInput::Parse("# old\n0 key down space\n1.5s pointer down 10 20\n", "old", err);
-  ASSERT_NE(old, nullptr) << err;
-  EXPECT_EQ(old->entries().size(), 2u);
-  EXPECT_TRUE(old->frameTimes().empty());
-  EXPECT_FALSE(old->seed().has_value());
+  auto old = ScriptedInput::Parse("# old\n0 key down space\n1.5s pointer down 10 20\n", "old");
+  ASSERT_TRUE(old) << old.error();
+  EXPECT_EQ((*old)->entries().size(), 2u);
+  EXPECT_TRUE((*old)->frameTimes().empty());
+  EXPECT_FALSE((*old)->seed().has_value());
 
-  auto rec = ScriptedInput::Parse("0 seed 18446744073709551615\n0 screen 540 960\n0 dt 0.001\n1 dt 0.0166\n", "r", err);
-  ASSERT_NE(rec, nullptr) << err;
-  EXPECT_EQ(rec->seed(), 18446744073709551615ull);
-  EXPECT_EQ(rec->screenWidth(), 540);
-  EXPECT_EQ(rec->frameTimes(), (std::vector<float>{0.001f, 0.0166f}));
+  auto rec = ScriptedInput::Parse("0 seed 18446744073709551615\n0 screen 540 960\n0 dt 0.001\n1 dt 0.0166\n", "r");
+  ASSERT_TRUE(rec) << rec.error();
+  EXPECT_EQ((*rec)->seed(), 18446744073709551615ull);
+  EXPECT_EQ((*rec)->screenWidth(), 540);
+  EXPECT_EQ((*rec)->frameTimes(), (std::vector<float>{0.001f, 0.0166f}));
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST(Texture, MaterialsNamingAMissingBrokenOrOutsideImageAreRejectedNamingFileAn
   MaterialLibrary& lib = MaterialLibrary::Of(world);
 
   WriteText(dir.path() / "materials.json", Materials("textures/belt.png"));
-  std::string error;
-  ASSERT_TRUE(lib.LoadFile(dir.path() / "materials.json", error)) << error;
+  Result<void> loaded = lib.LoadFile(dir.path() / "materials.json");
+  ASSERT_TRUE(loaded) << loaded.error();
   auto belt = lib.Find("Belt");
   ASSERT_TRUE(belt);
   EXPECT_EQ(belt->GetTexture(Material::PropertyToID(BASE_MAP)), "textures/belt.png");
@@ -104,7 +104,9 @@ TEST(Texture, MaterialsNamingAMissingBrokenOrOutsideImageAreRejectedNamingFileAn
                         Case{"../belt.png", "inside the content folder"}}) {
     World fresh(test::Headless());
     WriteText(dir.path() / "materials.json", Materials(c.texture));
-    EXPECT_FALSE(MaterialLibrary::Of(fresh).LoadFile(dir.path() / "materials.json", error)) << c.texture;
+    Result<void> r = MaterialLibrary::Of(fresh).LoadFile(dir.path() / "materials.json");
+    ASSERT_FALSE(r) << c.texture;
+    const std::string& error = r.error();
     EXPECT_NE(error.find("materials.json: $.materials[0].textures._BaseMap.texture"), std::string::npos) << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(MaterialLibrary::Of(fresh).Find("Belt"), nullptr) << "nothing is added";
@@ -112,7 +114,7 @@ TEST(Texture, MaterialsNamingAMissingBrokenOrOutsideImageAreRejectedNamingFileAn
 
   // The content check reports it the same way.
   WriteText(dir.path() / "materials.json", Materials("textures/none.png"));
-  auto problems = softmerge::CheckSettingsFiles(dir.path());
+  auto problems = softmerge::CheckMaterials(dir.path());
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("textures._BaseMap.texture"), std::string::npos) << problems[0];
   EXPECT_NE(problems[0].find("none.png"), std::string::npos) << problems[0];
