@@ -2,6 +2,7 @@
 
 #include "PelluxRunTime/tween/tween_manual_time.h"
 #include "platform/core/type_registry.h"
+#include "platform/rig/rig_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/render_types.h"
 #include "platform/services/services_types.h"
@@ -13,6 +14,7 @@ void RegisterRuntimeTweenTypes() {
   RegisterTweenTypes();
   RegisterRenderTypes();
   RegisterPhysicsTypes();
+  RegisterRigTypes();
   RegisterServicesTypes();  // the deformers the deformer tweens drive
   TypeRegistry::Register<TweenManualTime>();
 }

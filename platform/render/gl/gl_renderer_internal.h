@@ -22,6 +22,7 @@ class LineRenderer;
 class ParticleSystem;
 class Renderer;
 class Material;
+class ProceduralImageBase;
 
 namespace gl {
 
@@ -60,6 +61,10 @@ struct ParticleUniforms {
 struct BackgroundUniforms {
   GLint top, bottom, aspect;
 };
+struct ProceduralUniforms {
+  GLint viewProj, color, points, count, circle, shape, outlineColor, outlineWidth, fill, gradient, stopColors, stopTimes,
+      stopCount;
+};
 
 /// Component-wise product of two colours.
 inline Vec4 Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -94,6 +99,8 @@ struct GlRenderer::Impl {
   gl::TextUniforms textU{};
   gl::ParticleUniforms particleU{};
   gl::BackgroundUniforms bgU{};
+  gl::Program procedural;
+  gl::ProceduralUniforms procU{};
   gl::Program shine;
   gl::ShineUniforms shineU{};
   gl::TextureCache textures;
@@ -175,6 +182,10 @@ struct GlRenderer::Impl {
 
   // gl_ui_pass.cpp
   void DrawUi(RenderScene& scene);
+  // gl_procedural_image.cpp
+  bool BuildProceduralProgram(std::string& error);
+  /// Draws a procedural image in its rect; `M` is the element's local-to-world matrix, `color` its final colour.
+  void DrawProceduralImage(const ProceduralImageBase& img, const Mat4& M, Vec4 color);
 
   // Shared by passes.
   void UseSdf(const Mat4& viewProj);
