@@ -1,7 +1,7 @@
 #pragma once
 // Internal to the GL backend: GL copies of the texture library's images, uploaded on first use and again when an
 // image's version moves. Needs a current GL context.
-#include <epoxy/gl.h>
+#include "platform/render/gl/gl_api.h"
 
 #include <string>
 #include <unordered_map>
