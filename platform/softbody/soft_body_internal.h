@@ -43,7 +43,8 @@ struct SoftBodySolver::Body {
   float spread = 0;          // fastest particle speed relative to `velocity`
   glm::vec3 lo{0}, hi{0};    // particle spheres' box, grown by `reach`
   float volume = 0;
-  float sleepTimer = 0;
+  float sleepTimer = 0;       // s the body has been at rest (see UpdateRest)
+  bool anchored = false;      // restAnchor_ holds the start of the current rest window
   bool sleeping = false;
   uint32_t colliderBegin = 0;  // candidate colliders of this step: colliderRefs_[begin, begin + count)
   uint32_t colliderCount = 0;

@@ -70,6 +70,7 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings) : setting
   vel_.reserve(np);
   rest_.reserve(np);
   grad_.reserve(np);
+  restAnchor_.reserve(np);
   edgeRest_.reserve(np * 3);
   reportHead_.reserve(np);
   grounded_.reserve(np);
@@ -228,6 +229,7 @@ BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
     prev_.emplace_back(0);
     vel_.emplace_back(0);
     grad_.emplace_back(0);
+    restAnchor_.emplace_back(0);
     reportHead_.push_back(-1);
     grounded_.push_back(0);
   }
@@ -277,6 +279,7 @@ void SoftBodySolver::RemoveBody(BodyId id) {
   vel_.erase(vel_.begin() + first, vel_.begin() + last);
   rest_.erase(rest_.begin() + first, rest_.begin() + last);
   grad_.erase(grad_.begin() + first, grad_.begin() + last);
+  restAnchor_.erase(restAnchor_.begin() + first, restAnchor_.begin() + last);
   reportHead_.erase(reportHead_.begin() + first, reportHead_.begin() + last);
   grounded_.erase(grounded_.begin() + first, grounded_.begin() + last);
   const size_t edgeCount = shapes_[removed.shape].edges.size();
@@ -437,6 +440,7 @@ void SoftBodySolver::Teleport(BodyId id, glm::vec3 position, glm::quat rotation,
 void SoftBodySolver::WakeBody(Body& b) {
   b.sleeping = false;
   b.sleepTimer = 0;
+  b.anchored = false;
 }
 
 void SoftBodySolver::Wake(BodyId id) {

@@ -163,6 +163,7 @@ class SoftBodySolver {
   void UpdateVelocities(float h);
   void ApplyRestitution();
   void FinishStep(float dt);
+  void UpdateRest(Body& b, float dt);
   void RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance, glm::vec3 normal,
                      glm::vec3 point);
   [[nodiscard]] glm::quat FitRotation(const Body& b, glm::vec3 centre, int iterations) const;
@@ -178,6 +179,7 @@ class SoftBodySolver {
   std::vector<glm::vec3> vel_;
   std::vector<glm::vec3> rest_;  // rest offset in the body frame
   std::vector<glm::vec3> grad_;  // scratch: volume gradient
+  std::vector<glm::vec3> restAnchor_;  // position when the body's current rest window began
   std::vector<float> edgeRest_;  // rest length of every body's surface edges, in body order
   std::vector<int32_t> reportHead_;  // per particle: first contact report of this step, -1 none
   std::vector<uint8_t> grounded_;    // per particle: touched a collider in the last substep

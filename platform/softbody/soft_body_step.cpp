@@ -334,7 +334,6 @@ float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) const {
 
 void SoftBodySolver::FinishStep(float dt) {
   const float linearKeep = std::exp(-settings_.linearDamping * dt);
-  const float sleep2 = settings_.sleepSpeed * settings_.sleepSpeed;
   for (Body& b : bodies_) {
     if (b.sleeping) continue;
     const glm::vec3 c = MeanPosition(b);
@@ -346,17 +345,36 @@ void SoftBodySolver::FinishStep(float dt) {
       for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] = glm::vec3(0);
       continue;
     }
-    float sumV2 = 0;
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-      vel_[i] *= linearKeep;
-      sumV2 += glm::dot(vel_[i], vel_[i]);
-    }
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] *= linearKeep;
     b.rotation = FitRotation(b, c, 2);
     b.volume = ComputeVolume(b, c);
-    // At rest means the root-mean-square particle speed is under the threshold: it covers drifting, rocking and
-    // wobbling alike.
-    b.sleepTimer = sumV2 < sleep2 * float(b.count) ? b.sleepTimer + dt : 0.0f;
+    UpdateRest(b, dt);
   }
+}
+
+void SoftBodySolver::UpdateRest(Body& b, float dt) {
+  // At rest means the particles' net travel over the rest window stays under sleepSpeed * sleepTime (root mean
+  // square over the body): steady drifting, rolling and settling add up and restart the window, while a tremble
+  // that only goes to and fro does not. A resting pile never stops trembling entirely (a particle between
+  // neighbours is pushed back and forth by contacts that come and go between steps); judged on the speed of each
+  // step it would stay awake for ever, though nothing visibly goes anywhere.
+  glm::vec3* __restrict anchor = restAnchor_.data();
+  const glm::vec3* __restrict p = pos_.data();
+  const float bound = settings_.sleepSpeed * std::max(settings_.sleepTime, dt);
+  float sum2 = 0;
+  if (b.anchored) {
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      const glm::vec3 d = p[i] - anchor[i];
+      sum2 += glm::dot(d, d);
+    }
+    if (sum2 <= bound * bound * float(b.count)) {
+      b.sleepTimer += dt;
+      return;
+    }
+  }
+  std::copy(p + b.first, p + b.first + b.count, anchor + b.first);
+  b.anchored = true;
+  b.sleepTimer = 0;
 }
 
 void SoftBodySolver::RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance,
