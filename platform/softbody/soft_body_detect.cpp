@@ -7,6 +7,7 @@
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
 
@@ -109,7 +110,9 @@ void SoftBodySolver::PrepareColliders(std::span<const Collider> colliders) {
 
 void SoftBodySolver::UpdateBounds(float dt) {
   const float g = glm::length(settings_.gravity);
-  for (Body& b : bodies_) {
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, g, dt](uint32_t begin, uint32_t end) {
+  for (uint32_t k = begin; k < end; ++k) {
+    Body& b = bodies_[k];
     if (b.sleeping) continue;
     glm::vec3 c(0), v(0);
     for (uint32_t i = b.first; i < b.first + b.count; ++i) {
@@ -143,6 +146,7 @@ void SoftBodySolver::UpdateBounds(float dt) {
     b.lo = lo - glm::vec3(b.particleRadius + b.reach);
     b.hi = hi + glm::vec3(b.particleRadius + b.reach);
   }
+  });
 }
 
 void SoftBodySolver::FindBodyPairs() {

@@ -6,6 +6,7 @@
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
 
@@ -41,6 +42,7 @@ SoftBodySolverSettings Validate(const SoftBodySolverSettings& s) {
       Checked("linearDamping", s.linearDamping, d.linearDamping, [](float x) { return std::isfinite(x) && x >= 0; });
   v.contactReportDistance = Checked("contactReportDistance", s.contactReportDistance, d.contactReportDistance,
                                     [](float x) { return std::isfinite(x) && x >= 0; });
+  v.threads = Checked("threads", s.threads, d.threads, intRange(0, 64));
   v.maxBodies = Checked("maxBodies", s.maxBodies, d.maxBodies, intRange(1, 1 << 20));
   v.maxParticles = Checked("maxParticles", s.maxParticles, d.maxParticles, intRange(4, 1 << 26));
   v.maxColliders = Checked("maxColliders", s.maxColliders, d.maxColliders, intRange(0, 65535));
@@ -61,7 +63,8 @@ float HullVolume(const glm::vec3* p, const std::vector<Triangle>& tris, glm::vec
 
 }  // namespace
 
-SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings) : settings_(Validate(settings)) {
+SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings)
+    : settings_(Validate(settings)), workers_(std::make_unique<WorkerPool>(ResolveThreadCount(settings_.threads))) {
   const auto np = size_t(settings_.maxParticles);
   const auto nb = size_t(settings_.maxBodies);
   const auto nc = size_t(settings_.maxColliders);
@@ -96,6 +99,8 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings) : setting
 }
 
 SoftBodySolver::~SoftBodySolver() = default;
+
+int SoftBodySolver::Threads() const { return workers_->Threads(); }
 
 void SoftBodySolver::SetGravity(glm::vec3 gravity) {
   if (!IsFinite(gravity)) {

@@ -5,8 +5,11 @@
 /// Data-oriented and independent of scene objects: bodies live in flat arrays and are addressed by BodyId handles.
 /// Colliders are plain shapes handed to every Step(); they are treated as static or kinematic (never pushed back).
 /// Contacts are collected during a step and read after it; no user code runs inside the solver.
-/// Single-threaded and deterministic: the same calls in the same order give bit-identical results.
+/// Deterministic: the same calls in the same order give bit-identical results, whatever the thread count. Step()
+/// spreads per-body work over the solver's own worker threads and returns only when all of it is done, so callers
+/// see one thread; no solver call may overlap another.
 /// Every capacity is reserved at construction, so a step allocates nothing.
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -16,6 +19,7 @@
 namespace sm::softbody {
 
 struct PreparedCollider;
+class WorkerPool;
 
 class SoftBodySolver {
  public:
@@ -27,6 +31,8 @@ class SoftBodySolver {
 
   /// The settings in force (after validation).
   [[nodiscard]] const SoftBodySolverSettings& Settings() const { return settings_; }
+  /// Threads a step runs on (the caller's included): the `threads` setting resolved for this machine.
+  [[nodiscard]] int Threads() const;
   /// Changes gravity (units/s^2); wakes every body.
   void SetGravity(glm::vec3 gravity);
   /// Selects the collider layers bodies collide with (bit k = layer k); wakes every body.
@@ -171,6 +177,7 @@ class SoftBodySolver {
   [[nodiscard]] glm::vec3 MeanPosition(const Body& b) const;
 
   SoftBodySolverSettings settings_;
+  std::unique_ptr<WorkerPool> workers_;
   std::vector<BallShape> shapes_;
 
   // Particles, flat and dense: each body owns one contiguous range [first, first + count).

@@ -34,6 +34,7 @@
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
 
@@ -81,17 +82,21 @@ void SoftBodySolver::Substep(float h) {
   colliderContacts_.clear();
   for (int it = 0; it < settings_.iterations; ++it) {
     const bool first = it == 0;
-    for (Body& b : bodies_) {
-      if (b.sleeping) continue;
-      if (first) {
-        b.volumeLambda = 0;
-        IntegrateAndMatch(b, h);
-      } else {
-        b.substepCentre = MeanPosition(b);
+    // Each body's own constraints touch only its own particles: bodies are solved in parallel.
+    workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, first, h](uint32_t begin, uint32_t end) {
+      for (uint32_t k = begin; k < end; ++k) {
+        Body& b = bodies_[k];
+        if (b.sleeping) continue;
+        if (first) {
+          b.volumeLambda = 0;
+          IntegrateAndMatch(b, h);
+        } else {
+          b.substepCentre = MeanPosition(b);
+        }
+        if (b.surfaceOmega2 != 0) SolveSurface(b, h);
+        SolveVolume(b, h);
       }
-      if (b.surfaceOmega2 != 0) SolveSurface(b, h);
-      SolveVolume(b, h);
-    }
+    });
     SolveParticlePairs();
     SolveColliders(h, it == settings_.iterations - 1);
   }
@@ -104,7 +109,9 @@ void SoftBodySolver::UpdateVelocities(float h) {
   const glm::vec3* __restrict p = pos_.data();
   const glm::vec3* __restrict q = prev_.data();
   glm::vec3* __restrict v = vel_.data();
-  for (const Body& b : bodies_) {
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [&](uint32_t begin, uint32_t end) {
+  for (uint32_t k = begin; k < end; ++k) {
+    const Body& b = bodies_[k];
     if (b.sleeping) continue;
     const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
     if (spinLoss <= 0) {
@@ -122,6 +129,7 @@ void SoftBodySolver::UpdateVelocities(float h) {
       v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
     }
   }
+  });
 }
 
 void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
@@ -334,21 +342,27 @@ float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) const {
 
 void SoftBodySolver::FinishStep(float dt) {
   const float linearKeep = std::exp(-settings_.linearDamping * dt);
-  for (Body& b : bodies_) {
-    if (b.sleeping) continue;
-    const glm::vec3 c = MeanPosition(b);
-    if (!IsFinite(c)) {
-      // Never expected; a body that blew up is put back whole where it last was rather than poisoning its
-      // neighbours with NaN.
-      LogError("Step: body in slot %u diverged; rebuilt at rest", b.slot);
-      PlaceAtRest(b, b.centre, glm::quat(1, 0, 0, 0));
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] = glm::vec3(0);
-      continue;
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, linearKeep, dt](uint32_t begin, uint32_t end) {
+    for (uint32_t k = begin; k < end; ++k) {
+      Body& b = bodies_[k];
+      if (b.sleeping) continue;
+      const glm::vec3 c = MeanPosition(b);
+      b.diverged = !IsFinite(c);
+      if (b.diverged) continue;
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] *= linearKeep;
+      b.rotation = FitRotation(b, c, 2);
+      b.volume = ComputeVolume(b, c);
+      UpdateRest(b, dt);
     }
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] *= linearKeep;
-    b.rotation = FitRotation(b, c, 2);
-    b.volume = ComputeVolume(b, c);
-    UpdateRest(b, dt);
+  });
+  for (Body& b : bodies_) {
+    if (b.sleeping || !b.diverged) continue;
+    // Never expected; a body that blew up is put back whole where it last was rather than poisoning its
+    // neighbours with NaN.
+    LogError("Step: body in slot %u diverged; rebuilt at rest", b.slot);
+    b.diverged = false;
+    PlaceAtRest(b, b.centre, glm::quat(1, 0, 0, 0));
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] = glm::vec3(0);
   }
 }
 

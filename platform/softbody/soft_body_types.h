@@ -30,6 +30,8 @@ struct SoftBodySolverSettings {
   float sleepTime = 0.5f;                 ///< s at rest (for a whole group of touching bodies) before it sleeps
   float linearDamping = 0.0f;             ///< 1/s, air drag on every particle
   float contactReportDistance = 0.01f;    ///< units; collider contacts closer than this are reported
+  int threads = 0;                        ///< threads a step runs on, the caller's included; 0 = the hardware's,
+                                          ///< capped at 8; 1 = no worker threads. Results are the same for any value
   int maxBodies = 1024;                   ///< capacities, reserved at creation: nothing grows during a step
   int maxParticles = 1024 * 160;
   int maxColliders = 256;
