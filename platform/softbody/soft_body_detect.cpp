@@ -239,24 +239,37 @@ void SoftBodySolver::FindParticlePairs() {
     if (nearB_.empty()) continue;
     const float touch = a.particleRadius + b.particleRadius + reach;
     const float touch2 = touch * touch;
-    const uint32_t paramIndex = uint32_t(pairParams_.size());
-    const size_t before = particlePairs_.size();
+    // b's candidates one axis per array, so the distance pass below runs several particles per instruction.
+    const size_t nb = nearB_.size();
+    float* __restrict bx = nearX_.data();
+    float* __restrict by = nearY_.data();
+    float* __restrict bz = nearZ_.data();
+    float* __restrict d2 = nearD2_.data();
+    for (size_t k = 0; k < nb; ++k) {
+      const glm::vec3 q = pos_[nearB_[k]];
+      bx[k] = q.x, by[k] = q.y, bz[k] = q.z;
+    }
+    const uint32_t begin = uint32_t(particlePairs_.size());
     for (uint32_t i : nearA_) {
       const glm::vec3 pi = pos_[i];
-      for (uint32_t j : nearB_) {
-        const glm::vec3 d = pi - pos_[j];
-        if (glm::dot(d, d) >= touch2) continue;
+      for (size_t k = 0; k < nb; ++k) {
+        const float dx = pi.x - bx[k], dy = pi.y - by[k], dz = pi.z - bz[k];
+        d2[k] = dx * dx + dy * dy + dz * dz;
+      }
+      for (size_t k = 0; k < nb; ++k) {
+        if (d2[k] >= touch2) continue;
         if (particlePairs_.size() >= size_t(settings_.maxParticlePairs)) {
           stats_.overflow |= OVERFLOW_PARTICLE_PAIRS;
           break;
         }
-        particlePairs_.push_back({i, j, paramIndex});
+        particlePairs_.push_back({i, nearB_[k]});
       }
     }
-    if (particlePairs_.size() == before) continue;
+    const uint32_t end = uint32_t(particlePairs_.size());
+    if (end == begin) continue;
     const float wsum = a.invMass + b.invMass;
     pairParams_.push_back({a.invMass / wsum, b.invMass / wsum, a.particleRadius + b.particleRadius,
-                           std::sqrt(a.friction * b.friction), bp.a, bp.b, glm::vec3(0)});
+                           std::sqrt(a.friction * b.friction), bp.a, bp.b, begin, end, glm::vec3(0)});
     bodyContacts_.push_back({BodyId{a.slot + 1, slots_[a.slot].generation}, BodyId{b.slot + 1, slots_[b.slot].generation}});
   }
   stats_.particlePairs = int(particlePairs_.size());

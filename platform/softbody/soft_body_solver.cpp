@@ -73,6 +73,7 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings)
   vel_.reserve(np);
   rest_.reserve(np);
   grad_.reserve(np);
+  offset_.reserve(np);
   restAnchor_.reserve(np);
   edgeRest_.reserve(np * 3);
   reportHead_.reserve(np);
@@ -91,6 +92,10 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings)
   islandTimer_.reserve(nb);
   nearA_.reserve(MAX_PARTICLES_PER_BODY);
   nearB_.reserve(MAX_PARTICLES_PER_BODY);
+  nearX_.resize(MAX_PARTICLES_PER_BODY);
+  nearY_.resize(MAX_PARTICLES_PER_BODY);
+  nearZ_.resize(MAX_PARTICLES_PER_BODY);
+  nearD2_.resize(MAX_PARTICLES_PER_BODY);
   colliderContacts_.reserve(size_t(settings_.maxContacts));
   contacts_.reserve(size_t(settings_.maxContacts));
   reportNext_.reserve(size_t(settings_.maxContacts));
@@ -234,6 +239,7 @@ BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
     prev_.emplace_back(0);
     vel_.emplace_back(0);
     grad_.emplace_back(0);
+    offset_.emplace_back(0);
     restAnchor_.emplace_back(0);
     reportHead_.push_back(-1);
     grounded_.push_back(0);
@@ -284,6 +290,7 @@ void SoftBodySolver::RemoveBody(BodyId id) {
   vel_.erase(vel_.begin() + first, vel_.begin() + last);
   rest_.erase(rest_.begin() + first, rest_.begin() + last);
   grad_.erase(grad_.begin() + first, grad_.begin() + last);
+  offset_.erase(offset_.begin() + first, offset_.begin() + last);
   restAnchor_.erase(restAnchor_.begin() + first, restAnchor_.begin() + last);
   reportHead_.erase(reportHead_.begin() + first, reportHead_.begin() + last);
   grounded_.erase(grounded_.begin() + first, grounded_.begin() + last);

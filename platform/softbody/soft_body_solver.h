@@ -125,14 +125,14 @@ class SoftBodySolver {
     uint32_t a, b;  // dense body indices, a < b
   };
   struct ParticlePair {
-    uint32_t i, j;       // global particle indices, i in body a, j in body b
-    uint32_t pairIndex;  // into pairParams_
+    uint32_t i, j;  // global particle indices, i in body a, j in body b
   };
   struct PairParams {
     float ka, kb;        // share of a correction taken by each side (inverse-mass weights)
     float radiusSum;
     float friction;
     uint32_t a, b;       // dense body indices
+    uint32_t begin, end;  // this body pair's particle pairs: particlePairs_[begin, end)
     glm::vec3 axis;      // unit vector from b's centre towards a's, refreshed every substep
   };
   struct ColliderContact {
@@ -186,6 +186,7 @@ class SoftBodySolver {
   std::vector<glm::vec3> vel_;
   std::vector<glm::vec3> rest_;  // rest offset in the body frame
   std::vector<glm::vec3> grad_;  // scratch: volume gradient
+  std::vector<glm::vec3> offset_;  // scratch: position relative to the body's centre (volume solve)
   std::vector<glm::vec3> restAnchor_;  // position when the body's current rest window began
   std::vector<float> edgeRest_;  // rest length of every body's surface edges, in body order
   std::vector<int32_t> reportHead_;  // per particle: first contact report of this step, -1 none
@@ -206,6 +207,7 @@ class SoftBodySolver {
   std::vector<uint32_t> islandParent_;
   std::vector<float> islandTimer_;
   std::vector<uint32_t> nearA_, nearB_;
+  std::vector<float> nearX_, nearY_, nearZ_, nearD2_;  // scratch: nearB_'s positions, one axis each, and distances
   std::vector<ColliderContact> colliderContacts_;
   std::vector<ContactReport> contacts_;
   std::vector<int32_t> reportNext_;

@@ -142,24 +142,24 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   // about the step's starting centre (good precision) instead of the new centre.
   const glm::vec3 c0 = b.centre;
   uint8_t* __restrict grounded = grounded_.data();
-  glm::vec3 sum(0), sumV(0), sumL(0);
-  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-    q[i] = p[i];
-    v[i] += dv;
-    p[i] += v[i] * h;
-    sum += p[i];
-    sumV += v[i];
-    sumL += glm::cross(p[i] - c0, v[i]);
-  }
   // Particles resting on a collider count heavier in the fit: the world they touch is immovable, so the fitted
   // frame leans on them. Without this a body's whole weight would have to pass through one or two contact
   // particles per substep, and a resting ball would sit visibly low. Only the extra weight is summed apart.
   const float extra = GROUNDED_WEIGHT - 1.0f;
   glm::vec3 extraD(0), extraR(0);
   float extraW = 0;
+  glm::vec3 sumD(0), sumV(0), sumL(0);
   glm::mat3 a(0);
   for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-    glm::vec3 d = p[i] - c0;
+    q[i] = p[i];
+    const glm::vec3 vi = v[i] + dv;
+    const glm::vec3 x = p[i] + vi * h;
+    v[i] = vi;
+    p[i] = x;
+    glm::vec3 d = x - c0;
+    sumD += d;
+    sumV += vi;
+    sumL += glm::cross(d, vi);
     const glm::vec3 r = rest[i];
     if (grounded[i]) {
       grounded[i] = 0;
@@ -174,11 +174,11 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   }
   const float n = float(b.count);
   const float inv = 1.0f / n;
-  const glm::vec3 c = sum * inv;
+  const glm::vec3 c = c0 + sumD * inv;
   b.substepCentre = c;
   // Weighted centre and weighted rest centre (the rest offsets themselves sum to zero).
   const float totalW = n + extraW;
-  const glm::vec3 cw = c0 + ((sum - n * c0) + extraD) / totalW;
+  const glm::vec3 cw = c0 + (sumD + extraD) / totalW;
   const glm::vec3 rw = extraR / totalW;
   a -= glm::outerProduct(cw - c0, extraR);
   b.substepRotation = b.rotation;
@@ -216,25 +216,28 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
   const glm::vec3 c = b.substepCentre;
   glm::vec3* __restrict p = pos_.data() + b.first;
   glm::vec3* __restrict g = grad_.data() + b.first;
+  glm::vec3* __restrict x = offset_.data() + b.first;
   const BallShape& shape = shapes_[b.shape];
   const uint32_t* __restrict start = shape.ringStart.data();
   const uint16_t* __restrict ring = shape.ring.data();
+  // Every offset is read by about six rings: take them once.
+  for (uint32_t i = 0; i < b.count; ++i) x[i] = p[i] - c;
   // Per point, 6 dV/dx is the sum of cross products around its one-ring: a gather with no scattered writes.
   // Volume is homogeneous of degree 3, so sum(x . dV/dx) = 3 V gives the volume from the same numbers.
   float v18 = 0;
   float sumG2 = 0;
   for (uint32_t i = 0; i < b.count; ++i) {
     const uint32_t s = start[i], e = start[i + 1];
-    const glm::vec3 x0 = p[ring[s]] - c;
+    const glm::vec3 x0 = x[ring[s]];
     glm::vec3 prev = x0, acc(0);
     for (uint32_t k = s + 1; k < e; ++k) {
-      const glm::vec3 x = p[ring[k]] - c;
-      acc += glm::cross(prev, x);
-      prev = x;
+      const glm::vec3 xk = x[ring[k]];
+      acc += glm::cross(prev, xk);
+      prev = xk;
     }
     acc += glm::cross(prev, x0);
     g[i] = acc;
-    v18 += glm::dot(p[i] - c, acc);
+    v18 += glm::dot(x[i], acc);
     sumG2 += glm::dot(acc, acc);
   }
   const float w = b.invMass;
@@ -278,34 +281,39 @@ void SoftBodySolver::SolveParticlePairs() {
   }
   glm::vec3* __restrict p = pos_.data();
   const glm::vec3* __restrict q = prev_.data();
-  for (const ParticlePair& pp : particlePairs_) {
-    const PairParams& pr = pairParams_[pp.pairIndex];
-    glm::vec3 d = p[pp.i] - p[pp.j];
-    const float axial = glm::dot(d, pr.axis);
-    if (axial < 0) {
-      // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one shell
-      // has slipped through the other. Bring the pair back level along that line, so shells can never
-      // interlock, then separate it like any other pair.
-      p[pp.i] -= pr.axis * (axial * pr.ka);
-      p[pp.j] += pr.axis * (axial * pr.kb);
-      d = p[pp.i] - p[pp.j];
+  const ParticlePair* __restrict pairs = particlePairs_.data();
+  for (const PairParams& pr : pairParams_) {
+    const glm::vec3 axis = pr.axis;
+    const float ka = pr.ka, kb = pr.kb, rs = pr.radiusSum, rs2 = rs * rs, mu = pr.friction;
+    for (uint32_t k = pr.begin; k < pr.end; ++k) {
+      const uint32_t i = pairs[k].i, j = pairs[k].j;
+      glm::vec3 d = p[i] - p[j];
+      const float axial = glm::dot(d, axis);
+      if (axial < 0) {
+        // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one
+        // shell has slipped through the other. Bring the pair back level along that line, so shells can never
+        // interlock, then separate it like any other pair.
+        p[i] -= axis * (axial * ka);
+        p[j] += axis * (axial * kb);
+        d = p[i] - p[j];
+      }
+      const float d2 = glm::dot(d, d);
+      if (d2 >= rs2 || d2 < 1e-12f) continue;
+      const float dist = std::sqrt(d2);
+      const glm::vec3 n = d / dist;
+      const float pen = rs - dist;
+      p[i] += n * (pen * ka);
+      p[j] -= n * (pen * kb);
+      // Coulomb friction on the relative tangential travel of this substep.
+      const glm::vec3 rel = (p[i] - q[i]) - (p[j] - q[j]);
+      const glm::vec3 tang = rel - n * glm::dot(rel, n);
+      const float lt2 = glm::dot(tang, tang);
+      if (lt2 < 1e-14f) continue;
+      const float lt = std::sqrt(lt2);
+      const float s = std::min(mu * pen / lt, 1.0f);
+      p[i] -= tang * (s * ka);
+      p[j] += tang * (s * kb);
     }
-    const float d2 = glm::dot(d, d);
-    if (d2 >= pr.radiusSum * pr.radiusSum || d2 < 1e-12f) continue;
-    const float dist = std::sqrt(d2);
-    const glm::vec3 n = d / dist;
-    const float pen = pr.radiusSum - dist;
-    p[pp.i] += n * (pen * pr.ka);
-    p[pp.j] -= n * (pen * pr.kb);
-    // Coulomb friction on the relative tangential travel of this substep.
-    const glm::vec3 rel = (p[pp.i] - q[pp.i]) - (p[pp.j] - q[pp.j]);
-    const glm::vec3 tang = rel - n * glm::dot(rel, n);
-    const float lt2 = glm::dot(tang, tang);
-    if (lt2 < 1e-14f) continue;
-    const float lt = std::sqrt(lt2);
-    const float s = std::min(pr.friction * pen / lt, 1.0f);
-    p[pp.i] -= tang * (s * pr.ka);
-    p[pp.j] += tang * (s * pr.kb);
   }
 }
 

@@ -41,7 +41,7 @@ WorkerPool::WorkerPool(int threads) {
 
 WorkerPool::~WorkerPool() {
   stop_.store(true, std::memory_order_relaxed);
-  Publish();
+  Publish(0);
   for (std::thread& t : workers_) t.join();
 }
 
@@ -52,23 +52,23 @@ void WorkerPool::Chunk(int index, int chunks) const {
   if (begin < end) call_(ctx_, begin, end);
 }
 
-void WorkerPool::Publish() {
+void WorkerPool::Publish(uint32_t chunks) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    generation_.fetch_add(1, std::memory_order_release);
+    const uint64_t generation = (job_.load(std::memory_order_relaxed) >> 32) + 1;
+    job_.store(generation << 32 | chunks, std::memory_order_release);
   }
   wake_.notify_all();
 }
 
 void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
-  chunks_ = int(chunks);
   call_ = call;
   ctx_ = ctx;
   count_ = count;
-  // Only the workers with a chunk report back: one that is idle this time cannot hold the caller up.
-  pending_.store(chunks_ - 1, std::memory_order_relaxed);
-  Publish();
-  Chunk(0, chunks_);
+  // Only the workers with a part report back: one that is idle this time cannot hold the caller up.
+  pending_.store(int(chunks) - 1, std::memory_order_relaxed);
+  Publish(chunks);
+  Chunk(0, int(chunks));
   for (int spin = 0; pending_.load(std::memory_order_acquire) != 0; ++spin) {
     if (spin < SPIN_ROUNDS) {
       SM_SPIN_PAUSE();
@@ -81,19 +81,20 @@ void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
 void WorkerPool::Work(int index) {
   uint32_t seen = 0;  // the generation at construction: a job may be published before this thread runs
   for (;;) {
-    uint32_t now = generation_.load(std::memory_order_acquire);
-    for (int spin = 0; now == seen && spin < SPIN_ROUNDS; ++spin) {
+    uint64_t job = job_.load(std::memory_order_acquire);
+    for (int spin = 0; uint32_t(job >> 32) == seen && spin < SPIN_ROUNDS; ++spin) {
       SM_SPIN_PAUSE();
-      now = generation_.load(std::memory_order_acquire);
+      job = job_.load(std::memory_order_acquire);
     }
-    if (now == seen) {
+    if (uint32_t(job >> 32) == seen) {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return (now = generation_.load(std::memory_order_acquire)) != seen; });
+      wake_.wait(lock, [&] { return uint32_t((job = job_.load(std::memory_order_acquire)) >> 32) != seen; });
     }
-    seen = now;
+    seen = uint32_t(job >> 32);
     if (stop_.load(std::memory_order_relaxed)) return;
-    if (index < chunks_) {
-      Chunk(index, chunks_);
+    const int chunks = int(job & 0xFFFFFFFFu);
+    if (index < chunks) {
+      Chunk(index, chunks);
       pending_.fetch_sub(1, std::memory_order_release);
     }
   }

@@ -51,17 +51,18 @@ class WorkerPool {
   using Call = void (*)(void*, uint32_t, uint32_t);
   void Run(uint32_t count, uint32_t chunks, Call call, void* ctx);
   void Work(int index);
-  void Publish();
+  void Publish(uint32_t chunks);
   void Chunk(int index, int chunks) const;
 
   std::vector<std::thread> workers_;
-  std::atomic<uint32_t> generation_{0};  // bumped to start a job
-  std::atomic<int> pending_{0};          // workers still busy with the current job
+  // A job is published as one word, generation << 32 | threads taking part, so a worker with no part in it never
+  // reads anything the caller may already be rewriting for the next one.
+  std::atomic<uint64_t> job_{0};
+  std::atomic<int> pending_{0};  // workers with a part in the current job that are not done yet
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;  // with wake_: blocked workers; generation_ changes under it, so no wake-up is lost
+  std::mutex mutex_;  // with wake_: blocked workers; job_ changes under it, so no wake-up is lost
   std::condition_variable wake_;
-  int chunks_ = 1;  // threads taking part in the current job
-  Call call_ = nullptr;
+  Call call_ = nullptr;  // the current job: written only while no worker has a part in a job
   void* ctx_ = nullptr;
   uint32_t count_ = 0;
 };
