@@ -31,9 +31,10 @@ std::vector<Collider> SceneColliders() {
   return out;
 }
 
-SoftBodySolverSettings PileSettings(bool sleeping) {
+SoftBodySolverSettings PileSettings(bool sleeping, int threads = 1) {
   SoftBodySolverSettings s;
   s.allowSleeping = sleeping;
+  s.threads = threads;
   return s;
 }
 
@@ -134,18 +135,22 @@ void PrintTable(bool full, bool verbose, bool skipBullet) {
               "(7 s, past the 6 s the pile has to fall asleep)\n",
               AWAKE_FROM, SETTLED_FROM);
   std::printf("Bullet's soft bodies never sleep: its settled figure is its awake pile over the later window.\n");
+  std::printf("threads = the solver's thread setting (the 8-thread rows give the same bits as the 1-thread ones; pin "
+              "the run to 8 free cores, e.g. taskset -c 0-7)\n");
   std::printf("vs Bullet = Bullet ms / ours ms over the same window; worst vol = smallest ball volume / rest; "
               "centre v = mean |centre velocity|; awake = bodies simulated in the last step (all at 10 s)\n\n");
   std::printf("%4s | %-34s | %7s | %8s | %8s | %9s | %9s | %9s | %6s | %s\n", "N", "run", "threads", "steps",
               "ms/step", "vs Bullet", "worst vol", "centre v", "awake", "allocs/step");
   for (int n : {10, 50, 200}) {
     const PileResult awake1 = RunOurPile(n, PileSettings(false), verbose);
+    const PileResult awake8 = RunOurPile(n, PileSettings(false, 8), false);
     const PileResult settled = RunOurPile(n, PileSettings(true), verbose);
     PileResult peer;
     const bool peerRan = !skipBullet;
     if (peerRan) peer = RunBulletPile(n, (n >= 200 && !full) ? 180 : PILE_STEPS);
     const PileResult* cmp = peerRan ? &peer : nullptr;
     PrintRow(n, {"ours, awake (sleeping off)", 1, false, &awake1, cmp});
+    PrintRow(n, {"ours, awake (sleeping off)", 8, false, &awake8, cmp});
     PrintRow(n, {"ours, settled (sleeping on)", 1, true, &settled, cmp});
     if (peerRan) {
       PrintRow(n, {"Bullet, awake", 1, false, &peer, nullptr, false});
@@ -191,12 +196,16 @@ class WindowedPile {
 
 // One step of a pile with sleeping off, every ball simulated (steps 121..600: falling is over, the pile is resting
 // or settling): the cost of the solver's full work per step.
+// Arguments: balls, solver threads.
 void BM_PileStepAwake(benchmark::State& state) {
-  WindowedPile pile(int(state.range(0)), PileSettings(false), AWAKE_FROM);
+  WindowedPile pile(int(state.range(0)), PileSettings(false, int(state.range(1))), AWAKE_FROM);
   for (auto _ : state) pile.Step(state);
   state.counters["awake"] = pile.solver().LastStepStats().awakeBodies;
 }
-BENCHMARK(BM_PileStepAwake)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PileStepAwake)
+    ->ArgsProduct({{10, 50, 200}, {1, 8}})
+    ->ArgNames({"balls", "threads"})
+    ->Unit(benchmark::kMillisecond);
 
 // One step of a pile with sleeping on while it comes to rest (steps 121..600): what a frame of the game costs
 // after a burst of shots.
