@@ -111,41 +111,41 @@ void SoftBodySolver::PrepareColliders(std::span<const Collider> colliders) {
 void SoftBodySolver::UpdateBounds(float dt) {
   const float g = glm::length(settings_.gravity);
   workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, g, dt](uint32_t begin, uint32_t end) {
-  for (uint32_t k = begin; k < end; ++k) {
-    Body& b = bodies_[k];
-    if (b.sleeping) continue;
-    glm::vec3 c(0), v(0);
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-      c += pos_[i];
-      v += vel_[i];
+    for (uint32_t k = begin; k < end; ++k) {
+      Body& b = bodies_[k];
+      if (b.sleeping) continue;
+      glm::vec3 c(0), v(0);
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+        c += pos_[i];
+        v += vel_[i];
+      }
+      c /= float(b.count);
+      v /= float(b.count);
+      float maxD2 = 0, maxV2 = 0;
+      glm::vec3 sq(0), cr(0);  // sum of r r^T: diagonal and (xy, yz, zx)
+      glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+        const glm::vec3 d = pos_[i] - c;
+        const glm::vec3 dv = vel_[i] - v;
+        sq += d * d;
+        cr += glm::vec3(d.x * d.y, d.y * d.z, d.z * d.x);
+        maxD2 = std::max(maxD2, glm::dot(d, d));
+        maxV2 = std::max(maxV2, glm::dot(dv, dv));
+        lo = glm::min(lo, pos_[i]);
+        hi = glm::max(hi, pos_[i]);
+      }
+      // Inertia of the particles about the centre, per unit particle mass (what the deformation damper needs).
+      const glm::mat3 inertia(sq.y + sq.z, -cr.x, -cr.z, -cr.x, sq.x + sq.z, -cr.y, -cr.z, -cr.y, sq.x + sq.y);
+      b.invInertia = std::fabs(glm::determinant(inertia)) > 1e-20f ? glm::inverse(inertia) : glm::mat3(0);
+      b.centre = c;
+      b.velocity = v;
+      b.spread = std::sqrt(maxV2);
+      b.boundRadius = std::sqrt(maxD2) + b.particleRadius;
+      // Contacts can speed a particle up during the step, hence the safety factor on the speed bound.
+      b.reach = PairReach(glm::length(v) + b.spread + g * dt, dt, b.particleRadius);
+      b.lo = lo - glm::vec3(b.particleRadius + b.reach);
+      b.hi = hi + glm::vec3(b.particleRadius + b.reach);
     }
-    c /= float(b.count);
-    v /= float(b.count);
-    float maxD2 = 0, maxV2 = 0;
-    glm::vec3 sq(0), cr(0);  // sum of r r^T: diagonal and (xy, yz, zx)
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-      const glm::vec3 d = pos_[i] - c;
-      const glm::vec3 dv = vel_[i] - v;
-      sq += d * d;
-      cr += glm::vec3(d.x * d.y, d.y * d.z, d.z * d.x);
-      maxD2 = std::max(maxD2, glm::dot(d, d));
-      maxV2 = std::max(maxV2, glm::dot(dv, dv));
-      lo = glm::min(lo, pos_[i]);
-      hi = glm::max(hi, pos_[i]);
-    }
-    // Inertia of the particles about the centre, per unit particle mass (what the deformation damper needs).
-    const glm::mat3 inertia(sq.y + sq.z, -cr.x, -cr.z, -cr.x, sq.x + sq.z, -cr.y, -cr.z, -cr.y, sq.x + sq.y);
-    b.invInertia = std::fabs(glm::determinant(inertia)) > 1e-20f ? glm::inverse(inertia) : glm::mat3(0);
-    b.centre = c;
-    b.velocity = v;
-    b.spread = std::sqrt(maxV2);
-    b.boundRadius = std::sqrt(maxD2) + b.particleRadius;
-    // Contacts can speed a particle up during the step, hence the safety factor on the speed bound.
-    b.reach = PairReach(glm::length(v) + b.spread + g * dt, dt, b.particleRadius);
-    b.lo = lo - glm::vec3(b.particleRadius + b.reach);
-    b.hi = hi + glm::vec3(b.particleRadius + b.reach);
-  }
   });
 }
 

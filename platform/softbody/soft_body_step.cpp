@@ -24,11 +24,15 @@
 // interlock, even in head-on hits at 60 units/s.
 // Velocities come from positions after each substep; restitution then sets the normal velocity of impacts, and spin
 // damping (rolling resistance) takes the best-fit frame's spin down.
-// Sleeping works on islands of bodies whose bounds overlap: an island sleeps when the root-mean-square particle
-// speed of all its bodies has been low for `sleepTime`; a sleeper that an awake body comes near joins its island
-// and wakes in the same step, so nothing is ever solved against a frozen neighbour.
-// Determinism: one thread, fixed loop orders (dense body order, sweep order kept by insertion sort), no hashing of
-// addresses; the same calls give the same bits.
+// Sleeping works on islands of bodies whose bounds overlap: an island sleeps when every one of its bodies has
+// travelled less than `sleepSpeed * sleepTime` (root mean square over its particles) since its rest window began,
+// `sleepTime` ago; a sleeper that an awake body comes near joins its island and wakes in the same step, so nothing is
+// ever solved against a frozen neighbour.
+// Threads: the per-body phases (bounds, integrate-and-match, surface, volume, velocities, the finish) touch only
+// their own body and run split over the solver's worker threads; everything that couples bodies (pairs, colliders
+// and their reports, islands) stays on the calling thread. A body's result never depends on which thread ran it.
+// Determinism: fixed loop orders (dense body order, sweep order kept by insertion sort), no hashing of addresses;
+// the same calls give the same bits, whatever the thread count.
 #include <algorithm>
 #include <cmath>
 
@@ -110,25 +114,25 @@ void SoftBodySolver::UpdateVelocities(float h) {
   const glm::vec3* __restrict q = prev_.data();
   glm::vec3* __restrict v = vel_.data();
   workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [&](uint32_t begin, uint32_t end) {
-  for (uint32_t k = begin; k < end; ++k) {
-    const Body& b = bodies_[k];
-    if (b.sleeping) continue;
-    const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
-    if (spinLoss <= 0) {
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) v[i] = (p[i] - q[i]) * invH;
-      continue;
+    for (uint32_t k = begin; k < end; ++k) {
+      const Body& b = bodies_[k];
+      if (b.sleeping) continue;
+      const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
+      if (spinLoss <= 0) {
+        for (uint32_t i = b.first; i < b.first + b.count; ++i) v[i] = (p[i] - q[i]) * invH;
+        continue;
+      }
+      // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
+      // over the body, so the body's momentum is untouched.
+      const glm::vec3 c = b.substepCentre;
+      glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
+      if (dq.w < 0) dq = -dq;
+      const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+        const glm::vec3 spin = glm::cross(omega, p[i] - c);
+        v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
+      }
     }
-    // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
-    // over the body, so the body's momentum is untouched.
-    const glm::vec3 c = b.substepCentre;
-    glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
-    if (dq.w < 0) dq = -dq;
-    const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-      const glm::vec3 spin = glm::cross(omega, p[i] - c);
-      v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
-    }
-  }
   });
 }
 

@@ -33,7 +33,7 @@ WorkerPool::WorkerPool(int threads) {
 #if SM_SOFTBODY_THREADS
   const int n = std::max(threads, 1) - 1;
   workers_.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) workers_.emplace_back([this, i] { Work(i + 1); });
+  for (int i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
 #else
   (void)threads;
 #endif
@@ -45,31 +45,39 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : workers_) t.join();
 }
 
-void WorkerPool::Chunk(int index, int chunks) const {
-  const uint64_t n = count_;
-  const auto begin = uint32_t(n * uint64_t(index) / uint64_t(chunks));
-  const auto end = uint32_t(n * uint64_t(index + 1) / uint64_t(chunks));
-  if (begin < end) call_(ctx_, begin, end);
-}
-
 void WorkerPool::Publish(uint32_t chunks) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t generation = (job_.load(std::memory_order_relaxed) >> 32) + 1;
+    done_.store(0, std::memory_order_relaxed);
+    claim_.store(generation << 32, std::memory_order_release);
     job_.store(generation << 32 | chunks, std::memory_order_release);
   }
   wake_.notify_all();
+}
+
+void WorkerPool::Help(uint32_t generation, uint32_t chunks) {
+  uint64_t c = claim_.load(std::memory_order_acquire);
+  for (;;) {
+    if (uint32_t(c >> 32) != generation || uint32_t(c) >= chunks) return;
+    if (!claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+    const uint32_t index = uint32_t(c);
+    const uint64_t n = count_;
+    const auto begin = uint32_t(n * index / chunks);
+    const auto end = uint32_t(n * (index + 1) / chunks);
+    if (begin < end) call_(ctx_, begin, end);
+    done_.fetch_add(1, std::memory_order_release);
+    c = claim_.load(std::memory_order_acquire);
+  }
 }
 
 void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
   call_ = call;
   ctx_ = ctx;
   count_ = count;
-  // Only the workers with a part report back: one that is idle this time cannot hold the caller up.
-  pending_.store(int(chunks) - 1, std::memory_order_relaxed);
   Publish(chunks);
-  Chunk(0, int(chunks));
-  for (int spin = 0; pending_.load(std::memory_order_acquire) != 0; ++spin) {
+  Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks);
+  for (int spin = 0; done_.load(std::memory_order_acquire) != chunks; ++spin) {
     if (spin < SPIN_ROUNDS) {
       SM_SPIN_PAUSE();
     } else {
@@ -78,7 +86,7 @@ void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
   }
 }
 
-void WorkerPool::Work(int index) {
+void WorkerPool::Work() {
   uint32_t seen = 0;  // the generation at construction: a job may be published before this thread runs
   for (;;) {
     uint64_t job = job_.load(std::memory_order_acquire);
@@ -92,11 +100,7 @@ void WorkerPool::Work(int index) {
     }
     seen = uint32_t(job >> 32);
     if (stop_.load(std::memory_order_relaxed)) return;
-    const int chunks = int(job & 0xFFFFFFFFu);
-    if (index < chunks) {
-      Chunk(index, chunks);
-      pending_.fetch_sub(1, std::memory_order_release);
-    }
+    Help(seen, uint32_t(job & 0xFFFFFFFFu));
   }
 }
 

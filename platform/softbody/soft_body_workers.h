@@ -1,7 +1,8 @@
 #pragma once
-/// The soft-body solver's own worker threads: a fork-join pool that splits a range of bodies into one contiguous
-/// chunk per thread. The calling thread takes the first chunk and For() returns only when every chunk is done, so
-/// no solver work outlives a call and the caller sees one thread. Workers are made with the pool and joined when it
+/// The soft-body solver's own worker threads: a fork-join pool that splits a range of bodies into fixed contiguous
+/// chunks. The calling thread and the workers claim chunks until none is left, so a worker the system has not run yet
+/// holds nothing up: the caller does its share. For() returns only when every chunk is done, so no solver work
+/// outlives a call and the caller sees one thread. Workers are made with the pool and joined when it
 /// is destroyed; between calls they spin briefly, then block (no CPU while the game runs its own frame).
 /// Without thread support (a browser build without pthreads) the pool has one thread and runs everything inline.
 #include <algorithm>
@@ -25,6 +26,8 @@ namespace sm::softbody {
 
 class WorkerPool {
  public:
+  static constexpr uint32_t CHUNKS_PER_THREAD = 2;
+
   /// A pool of `threads` threads in all, the caller's included (threads - 1 workers are started).
   explicit WorkerPool(int threads);
   ~WorkerPool();
@@ -39,8 +42,9 @@ class WorkerPool {
   /// the result may not depend on how [0, count) is split.
   template <class Job>
   void For(uint32_t count, uint32_t grain, Job&& job) {
-    const uint32_t chunks = std::min(uint32_t(Threads()), count / std::max(grain, 1u));
-    if (chunks < 2) {
+    // A few chunks per thread: a thread the system preempts in the middle of one holds up only a small one.
+    const uint32_t chunks = std::min(uint32_t(Threads()) * CHUNKS_PER_THREAD, count / std::max(grain, 1u));
+    if (workers_.empty() || chunks < 2) {
       if (count) job(0u, count);
       return;
     }
@@ -50,15 +54,17 @@ class WorkerPool {
  private:
   using Call = void (*)(void*, uint32_t, uint32_t);
   void Run(uint32_t count, uint32_t chunks, Call call, void* ctx);
-  void Work(int index);
+  void Work();
   void Publish(uint32_t chunks);
-  void Chunk(int index, int chunks) const;
+  /// Claims and runs chunks of job `generation` until none is left.
+  void Help(uint32_t generation, uint32_t chunks);
 
   std::vector<std::thread> workers_;
-  // A job is published as one word, generation << 32 | threads taking part, so a worker with no part in it never
-  // reads anything the caller may already be rewriting for the next one.
+  // A job is published as one word, generation << 32 | chunks, and chunks are claimed from a word
+  // generation << 32 | next chunk: a worker late for one job can never claim a chunk of the next.
   std::atomic<uint64_t> job_{0};
-  std::atomic<int> pending_{0};  // workers with a part in the current job that are not done yet
+  std::atomic<uint64_t> claim_{0};
+  std::atomic<uint32_t> done_{0};  // chunks of the current job finished
   std::atomic<bool> stop_{false};
   std::mutex mutex_;  // with wake_: blocked workers; job_ changes under it, so no wake-up is lost
   std::condition_variable wake_;
