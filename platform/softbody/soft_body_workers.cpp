@@ -77,13 +77,9 @@ void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
   count_ = count;
   Publish(chunks);
   Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks);
-  for (int spin = 0; done_.load(std::memory_order_acquire) != chunks; ++spin) {
-    if (spin < SPIN_ROUNDS) {
-      SM_SPIN_PAUSE();
-    } else {
-      std::this_thread::yield();
-    }
-  }
+  // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted, and giving
+  // the core away here would cost a whole time slice.
+  while (done_.load(std::memory_order_acquire) != chunks) SM_SPIN_PAUSE();
 }
 
 void WorkerPool::Work() {
