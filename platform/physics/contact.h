@@ -34,6 +34,10 @@ struct Contact {
   int pointCount = 0;
   /// The receiver's velocity minus the other's (units/s), taken before the step in which they met.
   Vec3 relativeVelocity{0.0f};
+  /// The receiver's and the other's own velocities before that step (zero for static colliders): how they met,
+  /// before the collision changed them.
+  Vec3 velocity{0.0f};
+  Vec3 otherVelocity{0.0f};
   bool isTrigger = false;       ///< one of the two colliders is a trigger
 
   /// The contact points (at most MAX_POINTS; the deepest ones when the engine had more).

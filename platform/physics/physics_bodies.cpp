@@ -3,7 +3,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/physics_world_internal.h"
 
 namespace sm {
 
@@ -159,6 +159,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
 void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
   int index = rb.slot_;
   if (index < 0 || bodies[size_t(index)].component != &rb) return;
+  DropJointsOfBody(index);  // Bullet's constraints must not outlive the body they hold
   BodySlot& s = bodies[size_t(index)];
   if (s.inWorld) dynamics.removeRigidBody(s.body.get());
   s.inWorld = false;

@@ -3,7 +3,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/physics_world_internal.h"
 
 namespace sm {
 
@@ -20,7 +20,9 @@ void PhysicsWorld::RigidStep(float dt) {
   m.SyncBodiesFromTransforms();
   m.SyncColliders(false);
   m.PrepareBodies(dt);
+  m.BuildJoints(dt);
   m.dynamics.stepSimulation(dt, 0, dt);
+  m.CheckBrokenJoints();
   m.FinishBodies();
   m.dynamics.updateAabbs();  // the bodies' broadphase boxes at their new poses, for the queries
   m.SyncColliders(false);    // colliders that moved with their bodies
@@ -227,6 +229,8 @@ void PhysicsWorldImpl::DeliverContacts() {
       c.points = e.points;
       c.pointCount = e.pointCount;
       c.relativeVelocity = e.velocityA - e.velocityB;
+      c.velocity = e.velocityA;
+      c.otherVelocity = e.velocityB;
       c.isTrigger = e.trigger;
       Deliver(a, e.bodyA, c);
     }
@@ -240,6 +244,8 @@ void PhysicsWorldImpl::DeliverContacts() {
       for (auto& p : c.points) p.normal = -p.normal;
       c.pointCount = e.pointCount;
       c.relativeVelocity = e.velocityB - e.velocityA;
+      c.velocity = e.velocityB;
+      c.otherVelocity = e.velocityA;
       c.isTrigger = e.trigger;
       Deliver(b, e.bodyB, c);
     }

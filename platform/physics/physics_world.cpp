@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/physics_world_internal.h"
 
 namespace sm {
 
@@ -63,6 +63,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(World& w, PhysicsWorld& o)
 PhysicsWorldImpl::~PhysicsWorldImpl() {
   // Components normally leave before the system does; detach any that are still here so that their destructors do
   // not reach back into a freed world.
+  ReleaseJoints();
   for (auto& b : bodies) {
     if (b.inWorld) dynamics.removeRigidBody(b.body.get());
     b.inWorld = false;

@@ -48,8 +48,13 @@ int Material::mainTextureId() {
   return id;
 }
 
+std::string CanonicalShaderName(std::string_view shader) {
+  if (shader == "Sprites/Default") return "Sprite";
+  return std::string(shader);
+}
+
 Material::Material(std::string name_, std::string shader_)
-    : name(std::move(name_)), shader(std::move(shader_)) {}
+    : name(std::move(name_)), shader(CanonicalShaderName(shader_)) {}
 
 std::shared_ptr<Material> Material::Clone() const {
   auto m = std::make_shared<Material>(*this);

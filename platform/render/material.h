@@ -33,6 +33,10 @@ struct MaterialProperty {
   Vec2 offset{0, 0};
 };
 
+/// The shader that a shader name from content or code is drawn with: the line material "Sprites/Default" is our
+/// "Sprite" shader; every other name is itself.
+[[nodiscard]] std::string CanonicalShaderName(std::string_view shader);
+
 class Material {
  public:
   /// The id of a property name (interned process-wide; stable for the run). Main thread only.

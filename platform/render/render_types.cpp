@@ -1,5 +1,8 @@
 #include "platform/render/render_types.h"
 
+#include "platform/core/core_types.h"
+#include "platform/input/input_types.h"
+#include "platform/tween/tween_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/lighting.h"
@@ -16,11 +19,15 @@
 #include "platform/render/ui/event_system.h"
 #include "platform/render/ui/graphic.h"
 #include "platform/render/ui/joystick_graphic.h"
+#include "platform/render/ui/procedural_image.h"
 #include "platform/render/ui/rect_transform.h"
 
 namespace sm {
 
 void RegisterRenderTypes() {
+  RegisterCoreTypes();
+  RegisterInputTypes();
+  RegisterTweenTypes();
   TypeRegistry::Register<Renderer>();
   TypeRegistry::Register<MeshRenderer>();
   TypeRegistry::Register<SpriteRenderer>();
@@ -41,6 +48,9 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<Image>();
   TypeRegistry::Register<Text>();
   TypeRegistry::Register<JoystickGraphic>();
+  TypeRegistry::Register<ProceduralImageBase>();
+  TypeRegistry::Register<ProceduralImage>();
+  TypeRegistry::Register<BasicProceduralImage>();
   TypeRegistry::Register<RectTransform>();
   TypeRegistry::Register<Canvas>();
   TypeRegistry::Register<CanvasScaler>();

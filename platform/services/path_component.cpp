@@ -16,6 +16,8 @@ void PathComponent::Reflect(TypeBuilder<PathComponent>& t) {
 void PathComponent::SetBezierPath(BezierPath p) {
   bezier_ = std::move(p);
   bezier_.Validate();
+  // A replaced path counts its versions afresh and may match the cached one: drop the cache.
+  cacheVersion_ = 0;
   TriggerPathUpdate();
 }
 

@@ -66,6 +66,8 @@ SplineSample Spline::Sample(int c, float t) const {
   s.tangent = d == Vec3(0) ? math::SafeNormalize(p3 - p0) : d;
   Vec3 up = math::SafeNormalize(a.up + (b.up - a.up) * t);
   s.up = up == Vec3(0) ? math::UP : up;
+  s.scale = a.scale + (b.scale - a.scale) * t;
+  s.roll = a.roll + (b.roll - a.roll) * t;
   return s;
 }
 

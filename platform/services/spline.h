@@ -17,11 +17,15 @@ struct SplineNode {
   Vec3 position{0, 0, 0};
   Vec3 direction{0, 0, 1};  // outgoing handle point
   Vec3 up{0, 1, 0};
+  Vec2 scale{1, 1};  // cross-section scale of a mesh bent along the spline here (side, up)
+  float roll = 0;    // degrees a bent mesh turns about the tangent here
 
   static void Reflect(RecordBuilder<SplineNode>& r) {
     r.Field<&SplineNode::position>("position");
     r.Field<&SplineNode::direction>("direction");
     r.Field<&SplineNode::up>("up");
+    r.Field<&SplineNode::scale>("scale");
+    r.Field<&SplineNode::roll>("roll");
   }
 };
 
@@ -30,6 +34,8 @@ struct SplineSample {
   Vec3 location{0};
   Vec3 tangent{0, 0, 1};  // unit
   Vec3 up{0, 1, 0};       // unit, blended between the nodes' ups
+  Vec2 scale{1, 1};       // blended between the nodes' scales
+  float roll = 0;         // degrees, blended between the nodes' rolls
   float distance = 0;     // from the start of the spline
 };
 

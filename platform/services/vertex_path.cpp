@@ -15,8 +15,18 @@ void VertexPath::Add(Vec3 p, Vec3 tangent, float angle) {
   angles_.push_back(angle);
 }
 
-VertexPath::VertexPath(const BezierPath& path, float maxAngleError, float minVertexSpacing, const Mat4& toWorld)
-    : closed_(path.isClosed()) {
+VertexPath::VertexPath(const BezierPath& path, float maxAngleError, float minVertexSpacing, const Mat4& toWorld) {
+  Rebuild(path, maxAngleError, minVertexSpacing, toWorld);
+}
+
+void VertexPath::Rebuild(const BezierPath& path, float maxAngleError, float minVertexSpacing, const Mat4& toWorld) {
+  points_.clear();
+  tangents_.clear();
+  normals_.clear();
+  cumulative_.clear();
+  angles_.clear();
+  length_ = 0;
+  closed_ = path.isClosed();
   auto world = [&](Vec3 p) { return Vec3(toWorld * Vec4(p, 1)); };
   auto worldDir = [&](Vec3 d) { return Vec3(toWorld * Vec4(d, 0)); };
   maxAngleError = std::isfinite(maxAngleError) ? std::max(maxAngleError, 0.0f) : 0.3f;

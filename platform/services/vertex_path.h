@@ -5,7 +5,7 @@
 /// steps of distance. Vertices are placed where the curve bends by more than `maxAngleError` degrees (and at every
 /// anchor), at least `minVertexSpacing` apart. Normals follow a rotation-minimising frame from the start, twisted by
 /// the path's anchor and global normal angles; rotations look along the tangent with the normal as up.
-/// Immutable after construction.
+/// Changed only by Rebuild.
 #include <vector>
 
 #include "platform/core/math.h"
@@ -31,6 +31,9 @@ class VertexPath {
   /// Evaluates `path`; `toWorld` maps the path's points (e.g. a transform's local-to-world matrix).
   explicit VertexPath(const BezierPath& path, float maxAngleError = 0.3f, float minVertexSpacing = 0.0f,
                       const Mat4& toWorld = Mat4(1.0f));
+  /// Evaluates `path` again into this object, reusing its storage (no allocation once it has grown).
+  void Rebuild(const BezierPath& path, float maxAngleError = 0.3f, float minVertexSpacing = 0.0f,
+               const Mat4& toWorld = Mat4(1.0f));
 
   [[nodiscard]] float length() const { return length_; }
   [[nodiscard]] int numPoints() const { return int(points_.size()); }

@@ -11,6 +11,7 @@
 /// Every capacity is reserved at construction, so a step allocates nothing.
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/softbody/ball_shape.h"
@@ -113,6 +114,10 @@ class SoftBodySolver {
   [[nodiscard]] std::span<const BodyContact> BodyContacts() const { return bodyContacts_; }
   /// Counters and overflow flags of the last step.
   [[nodiscard]] const StepStats& LastStepStats() const { return stats_; }
+  /// Checks the id slot map between steps: each slot free (on the free chain once) or pointing at the body that
+  /// points back at it, and the particle ranges of the dense bodies in order. The first broken invariant found, or
+  /// empty.
+  [[nodiscard]] std::string ValidateSlots() const;
 
  private:
   struct Body;

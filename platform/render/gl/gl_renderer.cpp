@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl/gl_renderer_impl.h"
+#include "platform/render/gl/gl_renderer_internal.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/lighting.h"
 #include "platform/render/render_scene.h"
@@ -108,6 +108,7 @@ void GlRenderer::Shutdown() {
   m.text.Release();
   m.particle.Release();
   m.background.Release();
+  m.procedural.Release();
   for (auto& [mesh, gm] : m.meshes) {
     glDeleteBuffers(1, &gm.vbo);
     glDeleteBuffers(1, &gm.ibo);
@@ -128,7 +129,7 @@ bool GlRenderer::Impl::BuildPrograms(std::string& error) {
   if (!lit.Build("lit", shaders::LIT, d, error) || !sdf.Build("sdf", shaders::SDF, d, error) ||
       !text.Build("text", shaders::TEXT, d, error) ||
       !particle.Build("particle", shaders::PARTICLE, d, error) ||
-      !background.Build("background", shaders::BACKGROUND, d, error))
+      !background.Build("background", shaders::BACKGROUND, d, error) || !BuildProceduralProgram(error))
     return false;
   const Program& l = lit;
   litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),

@@ -4,12 +4,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/transform.h"
-#include "platform/render/gl/gl_renderer_impl.h"
+#include "platform/render/gl/gl_renderer_internal.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/text.h"
 #include "platform/render/ui/canvas.h"
 #include "platform/render/ui/graphic.h"
 #include "platform/render/ui/joystick_graphic.h"
+#include "platform/render/ui/procedural_image.h"
 #include "platform/render/ui/rect_transform.h"
 
 namespace sm {
@@ -84,6 +85,9 @@ void GlRenderer::Impl::DrawUi(RenderScene& scene) {
         DrawStream(verts.data(), verts.size());
         break;
       }
+      case GraphicKind::Procedural:
+        DrawProceduralImage(static_cast<ProceduralImageBase&>(g), M, color);
+        break;
       case GraphicKind::Text: {
         auto& t = static_cast<Text&>(g);
         UiRect r = RectOf(t);

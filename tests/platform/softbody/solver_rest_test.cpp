@@ -2,7 +2,7 @@
 // a ball visibly.
 #include <gtest/gtest.h>
 
-#include "tests/softbody/softbody_test_util.h"
+#include "tests/platform/softbody/softbody_test_util.h"
 
 namespace sm::softbody::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/softbody/softbody_test_util.h"
+#include "tests/platform/softbody/softbody_test_util.h"
 
 namespace sm::softbody::test {
 namespace {
