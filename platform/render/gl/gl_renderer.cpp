@@ -235,7 +235,8 @@ GpuMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, (void*)(n * 2 * sizeof(Vec3)));
     g.vertexCapacity = n;
-  } else if (g.version == mesh.version && g.indexCount == GLsizei(mesh.indices.size())) {
+  } else if (g.version == mesh.version && g.identity == mesh.identity.value &&
+             g.indexCount == GLsizei(mesh.indices.size())) {
     return &g;
   }
   size_t n = mesh.positions.size();
@@ -270,6 +271,7 @@ GpuMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
   for (const Vec3& p : mesh.positions) g.halfExtent = glm::max(g.halfExtent, glm::abs(p));
   g.indexCount = GLsizei(mesh.indices.size());
   g.version = mesh.version;
+  g.identity = mesh.identity.value;
   return &g;
 }
 

@@ -37,6 +37,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   uint32_t version = 0;
+  uint64_t identity = 0;  // the MeshIdentity uploaded: another mesh at the same address must upload anew
   size_t vertexCapacity = 0, indexCapacity = 0;
   int64_t lastUsedFrame = 0;
   Vec3 halfExtent{0};  // largest |x|, |y|, |z| of the vertices at the last upload
