@@ -35,6 +35,10 @@ foreach(dir glm nlohmann stb)
   endif()
 endforeach()
 
+# No -pthread: the page is not cross-origin isolated, so it has no shared memory; the solver then runs on the
+# main thread (soft_body_workers.h). Threads::Threads is emscripten's single-threaded C library.
+find_package(Threads REQUIRED)
+
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${SM_WEB_HEADERS})
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)

@@ -15,7 +15,7 @@ namespace {
 // Spins before blocking: a substep's sequential phases take tens of microseconds, far less than a wake-up from a
 // blocked wait, but a worker must not burn a core through the game's own frame.
 constexpr int SPIN_ROUNDS = 4000;
-constexpr int MAX_DEFAULT_THREADS = 8;
+[[maybe_unused]] constexpr int MAX_DEFAULT_THREADS = 8;  // unused where there are no threads (the browser)
 }  // namespace
 
 int ResolveThreadCount(int threads) {
