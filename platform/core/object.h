@@ -115,7 +115,9 @@ class Object final : public Entity {
   bool live_ = false;
   bool destroying_ = false;
   bool kept_ = false;
-  size_t slot_ = 0;  // index in the world's object list
+  bool despawning_ = false;  // Despawn: parked at step 9 instead of freed
+  Handle spawnedFrom_;       // the original of a clone made by Spawn (roots only)
+  size_t slot_ = 0;          // index in the world's object list
 };
 
 }  // namespace sm

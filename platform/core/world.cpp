@@ -35,6 +35,9 @@ World::~World() {
   // Objects go first, through the normal path (OnDisable, OnDestroy), so components can unregister from systems.
   current_ = this;
   pendingScene_ = -1;
+  // Parked trees had their last hooks when they were despawned.
+  parked_.clear();
+  parkedObjects_.clear();
   for (auto& o : objects_)
     if (!o->transform_->parent_) Destroy(o.get());
   ApplyDestruction();
@@ -139,23 +142,25 @@ void World::DeactivateComponent(Component* c) {
   c->OnDisable();
 }
 
+static void AppendPreOrder(Object* o, std::vector<Object*>& out) {
+  out.push_back(o);
+  for (Transform* t : o->transform()->children()) AppendPreOrder(t->gameObject(), out);
+}
+
 void World::Awaken(Object* root) {
   // Pre-order: a parent's components wake before its children's, in component order; then the subtree is enabled.
-  std::vector<Object*> order;
-  std::vector<Object*> stack{root};
-  while (!stack.empty()) {
-    Object* o = stack.back();
-    stack.pop_back();
-    order.push_back(o);
-    auto& ch = o->transform_->children_;
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
-  }
-  for (Object* o : order) {
+  // Hooks may awaken other trees: those append past `end` and cut the list back to it, so indexes stay valid.
+  const size_t begin = awakenOrder_.size();
+  AppendPreOrder(root, awakenOrder_);
+  const size_t end = awakenOrder_.size();
+  for (size_t k = begin; k < end; ++k) {
+    Object* o = awakenOrder_[k];
     o->live_ = true;
     o->kept_ = false;
     for (auto& c : o->components_) Track(c.get());
   }
-  for (Object* o : order) {
+  for (size_t k = begin; k < end; ++k) {
+    Object* o = awakenOrder_[k];
     if (!o->activeInHierarchy_ || o->destroying_) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -164,6 +169,7 @@ void World::Awaken(Object* root) {
       if (c->enabled_) ActivateComponent(c);
     }
   }
+  awakenOrder_.resize(begin);
 }
 
 Object* World::CloneTree(const Object& src, Transform* parent, CloneMap& map) {
@@ -250,7 +256,11 @@ void World::MarkDestroying(Object* o) {
 }
 
 void World::Destroy(Object* o) {
-  if (!o || o->destroying_) return;
+  if (!o) return;
+  if (o->destroying_) {
+    o->despawning_ = false;  // a Destroy after a Despawn frees the object
+    return;
+  }
   // Its routines stop now; hooks run and memory is freed at step 9.
   MarkDestroying(o);
   destroyQueue_.push_back(o);
@@ -339,7 +349,12 @@ void World::ApplyDestruction() {
     }
     listsDirty_ = true;
     CompactLists();
-    for (Object* o : objs) FreeObject(o);
+    for (Object* o : objs) {
+      if (o->despawning_ && HandleTable::Get(o->spawnedFrom_))
+        Park(o);
+      else
+        FreeObject(o);
+    }
     CompactObjects();
   }
 }
@@ -442,6 +457,7 @@ bool World::BuildScene(int index) {
       old.push_back(o.get());
   for (Object* o : old) Destroy(o);
   ApplyDestruction();
+  PruneParked();
   ForEachSystem([](WorldSystem& s) { s.SceneUnloaded(); });
   activeScene_ = index;
   for (Object* r : roots) r->sceneIndex_ = index;
