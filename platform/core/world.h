@@ -85,11 +85,21 @@ class World {
   /// caches) survives on purpose; a component that keeps state there must reset it in Awake or OnEnable. A parked
   /// tree whose shape no longer matches `original`'s (components or children added or removed) is freed and a
   /// fresh clone made; so is any spawn while a scene is being built or under a parent that is not live.
-  Object* Spawn(const Object& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
-  /// Typed convenience: spawns the component's object and returns the spawned counterpart component.
+  Object* Spawn(const Object& original, Vec3 position, Quat rotation, Transform* parent = nullptr) {
+    const std::pair<Vec3, Quat> pose{position, rotation};
+    return SpawnImpl(original, parent, &pose);
+  }
+  /// Spawns under `parent` (or at the root) keeping the original's local placement, as Instantiate does.
+  Object* Spawn(const Object& original, Transform* parent) { return SpawnImpl(original, parent, nullptr); }
+  /// Typed conveniences: spawn the component's object and return the spawned counterpart component.
   template <class T>
   T* Spawn(const T& original, Vec3 position, Quat rotation, Transform* parent = nullptr) {
     Object* o = Spawn(*original.gameObject(), position, rotation, parent);
+    return static_cast<T*>(CloneCounterpart(original, *o));
+  }
+  template <class T>
+  T* Spawn(const T& original, Transform* parent) {
+    Object* o = Spawn(*original.gameObject(), parent);
     return static_cast<T*>(CloneCounterpart(original, *o));
   }
   /// Ends a spawned clone as Destroy would (the same hooks at step 9, every Ref to it reads as none from the call on
@@ -188,6 +198,7 @@ class World {
   bool BuildScene(int index);
   Object* InstantiateImpl(const Object& original, Transform* parent, const std::pair<Vec3, Quat>* pose);
   // Pooled clones (world_pool.cpp).
+  Object* SpawnImpl(const Object& original, Transform* parent, const std::pair<Vec3, Quat>* pose);
   bool SameShape(const Object& original, const Object& clone) const;
   void ResetTree(const Object& original, Object& clone, CloneMap& map);
   void Park(Object* root);

@@ -61,7 +61,7 @@ void World::ResetTree(const Object& src, Object& o, CloneMap& map) {
   for (size_t i = 0; i < from.size(); ++i) ResetTree(*from[i]->gameObject(), *to[i]->gameObject(), map);
 }
 
-Object* World::Spawn(const Object& original, Vec3 position, Quat rotation, Transform* parent) {
+Object* World::SpawnImpl(const Object& original, Transform* parent, const std::pair<Vec3, Quat>* pose) {
   Object* clone = nullptr;
   if (buildingScene_ < 0 && (!parent || parent->gameObject()->live_)) {
     const Handle from = original.handle();
@@ -76,7 +76,7 @@ Object* World::Spawn(const Object& original, Vec3 position, Quat rotation, Trans
     }
   }
   if (!clone) {
-    Object* o = Instantiate(original, position, rotation, parent);
+    Object* o = InstantiateImpl(original, parent, pose);
     o->spawnedFrom_ = original.handle();
     return o;
   }
@@ -89,7 +89,7 @@ Object* World::Spawn(const Object& original, Vec3 position, Quat rotation, Trans
     parent->children_.push_back(clone->transform_);
     clone->UpdateActiveInHierarchy(parent->gameObject()->activeInHierarchy_);
   }
-  clone->transform_->SetPositionAndRotation(position, rotation);
+  if (pose) clone->transform_->SetPositionAndRotation(pose->first, pose->second);
   clone->spawnedFrom_ = original.handle();
   Awaken(clone);
   return clone;

@@ -29,6 +29,8 @@ const std::shared_ptr<Material>& Renderer::material() {
   return materialRef.asset;
 }
 
+void Renderer::Awake() { ownsMaterial_ = false; }
+
 void Renderer::OnEnable() { RenderScene::Of(world()).Add(this); }
 void Renderer::OnDisable() { RenderScene::Of(world()).Remove(this); }
 

@@ -38,6 +38,9 @@ class Renderer : public Component {
 
   [[nodiscard]] RendererKind kind() const { return kind_; }
 
+  /// Draws the shared material again: a clone reused by World::Spawn has the original's material field back and must
+  /// not take it for its own copy.
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
