@@ -77,6 +77,8 @@ class FrameProbe final : public sm::WorldSystem {
 
  private:
   void Close(uint64_t allocs) {
+    // Sites recorded in a frame that turns out to be a load frame are not steady play.
+    if (loadedThisFrame_) g_siteCount = frameSites_;
     if (loadedThisFrame_) {
       afterLoad_ = 1;  // the next frame runs the new scene's Start hooks
       ++loadFrames;
@@ -94,7 +96,9 @@ class FrameProbe final : public sm::WorldSystem {
     if (loadedThisFrame_) seenLoad_ = true;
     // The frame that starts now is steady when no load has happened in this one or the one before.
     g_recording = seenLoad_ && !loadedThisFrame_ && afterLoad_ == 0;
+    frameSites_ = g_siteCount;
   }
+  size_t frameSites_ = 0;
   uint64_t last_ = 0;
   bool started_ = false, loadedThisFrame_ = false, seenLoad_ = false;
   int afterLoad_ = 0;

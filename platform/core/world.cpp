@@ -307,8 +307,16 @@ static void CollectPostOrder(Object* o, std::vector<Object*>& out) {
 }
 
 void World::ApplyDestruction() {
+  // The batches and the walk order live in members so that their capacity outlives the frame; a destruction run
+  // from inside a hook of this one (a scene built at once) uses locals.
+  std::vector<Component*> localComps;
+  std::vector<Object*> localObjs, localOrder;
+  const bool nested = std::exchange(destroying_, true);
+  std::vector<Component*>& comps = nested ? localComps : compBatch_;
+  std::vector<Object*>& objs = nested ? localObjs : objBatch_;
+  std::vector<Object*>& order = nested ? localOrder : destroyOrder_;
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<Component*> comps;
+    comps.clear();
     comps.swap(componentDestroyQueue_);
     for (Component* c : comps) {
       // The owner may already be gone with its object in an earlier round.
@@ -324,7 +332,7 @@ void World::ApplyDestruction() {
       CompactLists();  // drop the raw pointer before the component is freed
       if (it != v.end()) v.erase(it);
     }
-    std::vector<Object*> objs;
+    objs.clear();
     objs.swap(destroyQueue_);
     // An object whose parent is being destroyed too goes with that ancestor (it is queued in this batch as well).
     objs.erase(std::remove_if(objs.begin(), objs.end(),
@@ -333,7 +341,6 @@ void World::ApplyDestruction() {
                                 return p && p->gameObject()->destroying_;
                               }),
                objs.end());
-    std::vector<Object*> order;
     for (Object* o : objs) {
       order.clear();
       CollectPostOrder(o, order);
@@ -357,6 +364,9 @@ void World::ApplyDestruction() {
     }
     CompactObjects();
   }
+  comps.clear();
+  objs.clear();
+  destroying_ = nested;
 }
 
 void World::CompactLists() {

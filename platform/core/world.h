@@ -234,6 +234,9 @@ class World {
   std::vector<Component*> updateList_, lateList_, fixedList_;
   std::vector<Component*> startQueue_, startScratch_;
   std::vector<Object*> destroyQueue_;
+  std::vector<Component*> compBatch_;    // ApplyDestruction's batches and walk, kept for their capacity
+  std::vector<Object*> objBatch_, destroyOrder_;
+  bool destroying_ = false;              // inside ApplyDestruction
   // Parked trees by the handle of their original; their objects are owned here, off objects_, so that no walk sees
   // them.
   struct Parked {
