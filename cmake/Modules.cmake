@@ -16,6 +16,17 @@ if(SM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# SM_ASSERT (platform/core/assert.h) checks in Debug and sanitizer builds. The sanitizer build also validates every
+# world after every frame (World::Validate), so that the whole suite, the game run by the end-to-end tests included,
+# checks the engine's structures as it plays.
+option(SM_VALIDATE_FRAMES "Validate every world after every frame (default: on in the sanitizer build)" ${SM_SANITIZE})
+if(SM_SANITIZE OR SM_VALIDATE_FRAMES OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_definitions(SM_ASSERTIONS=1)
+endif()
+if(SM_VALIDATE_FRAMES)
+  add_compile_definitions(SM_VALIDATE_FRAMES=1)
+endif()
+
 # sm_module(<layer> <name> SOURCES ... [DEPS ...])
 function(sm_module layer name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})

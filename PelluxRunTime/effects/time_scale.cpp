@@ -1,6 +1,7 @@
 #include "PelluxRunTime/effects/time_scale.h"
 
 #include "PelluxRunTime/tween/tween_ext.h"
+#include "platform/core/process_state.h"
 #include "platform/core/time.h"
 #include "platform/tween/tween_engine.h"
 
@@ -8,6 +9,13 @@ namespace sm {
 namespace {
 
 constexpr float TWEEN_TIME = 1.0f;
+
+// The flags only: the time scale itself belongs to a world's clock, and a pending recovery to a world's engine.
+[[maybe_unused]] const bool kReset = AddProcessStateReset("TimeScale", [] {
+  TimeScale::framePause = false;
+  TimeScale::mainLoopPause = false;
+  TimeScale::framePauseId = TweenID();
+});
 
 // One update callback serves every time-scale tween. The pause flags win: while either is set the scale stays 0,
 // and the tween takes over again once both are clear.

@@ -171,6 +171,8 @@ class GameUtil {
   [[nodiscard]] static bool IsPointerOverUI();
 
   // ---- time -----------------------------------------------------------------------------------------------------
+  // The class's audio member is GameUtilAudio::Play (PelluxRunTime/effects/audio.h): it calls the effects module's
+  // Audio player, and effects depends on this module, not the other way round.
   /// Physics step := 0.02 s × time scale (never below 0.0001 s), so slow motion keeps the steps per game second.
   static void UpdatePhysicsTimeScale();
 

@@ -1,6 +1,7 @@
 #include "PelluxRunTime/tween/tween_ext_shape.h"
 
 #include "PelluxRunTime/tween/tween_ext.h"
+#include "PelluxRunTime/tween/tween_field.h"
 #include "platform/render/shapes.h"
 
 namespace sm {
@@ -10,39 +11,11 @@ namespace {
 constexpr float RAD_TO_DEG = 57.29578f;
 constexpr float DEG_TO_RAD = 0.017453292f;
 
-// Every tween holds its shape by a weak reference: the shape component may go while its object (the tween's
-// owner) stays.
+using TweenField::ColorTween;
+using TweenField::FloatRange;
+using TweenField::FloatTo;
 
-/// A float value tween from `from` to `to` written into `shape->*field`.
-template <class S, float S::*Field>
-TweenDescr FloatTween(S* shape, float from, float to) {
-  if (!shape) return {};
-  return TweenExt::Tween(shape, from, to).SetOnUpdate([ref = Ref<S>(shape)](float v) {
-    if (S* s = ref.get()) s->*Field = v;
-  });
-}
-
-/// The `to` form: starts from the property's current value.
-template <class S, float S::*Field>
-TweenDescr FloatTo(S* shape, float to) {
-  return shape ? FloatTween<S, Field>(shape, shape->*Field, to) : TweenDescr();
-}
-
-/// The `range` form: the property is not read, so the first step shows range.x.
-template <class S, float S::*Field>
-TweenDescr FloatRange(S* shape, Vec2 range) {
-  return FloatTween<S, Field>(shape, range.x, range.y).SetFirstStepShowsStart();
-}
-
-/// A colour value tween from `from` to `to` written into `shape->*field`.
-template <class S, Color S::*Field>
-TweenDescr ColorTween(S* shape, Color from, Color to) {
-  if (!shape) return {};
-  return TweenExt::Tween(shape, from, to).SetOnUpdateColor([ref = Ref<S>(shape)](Color c) {
-    if (S* s = ref.get()) s->*Field = c;
-  });
-}
-
+// Held by a weak reference like TweenField's tweens; the value is converted on the way in.
 template <float DiscShape::*Field>
 TweenDescr AngleTween(DiscShape* disc, float fromDegrees, float toDegrees) {
   if (!disc) return {};

@@ -7,28 +7,23 @@
 #include <sstream>
 
 #include "game/play/play_content_check.h"
+#include "game/startup/startup.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/input/input_settings.h"
 #include "platform/physics/physics_settings.h"
 
 namespace softmerge {
 namespace fs = std::filesystem;
 
-std::vector<std::string> CheckSettingsFiles(const fs::path& dir) {
-  std::vector<std::string> problems;
-  std::error_code ec;
-  std::string error;
-  if (fs::exists(dir / "input.json", ec) && !sm::InputSettings::Load(dir / "input.json", error))
-    problems.push_back(error);
-  error.clear();
-  if (fs::exists(dir / "physics.json", ec) && !sm::PhysicsSettings::Load(dir / "physics.json", error))
-    problems.push_back(error);
-  return problems;
-}
-
 namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 // The scene files of build.json in build order ("scenes/level1.json", ...). Only called once the content loader has
 // accepted build.json, so a read fault here just gives an empty list.
@@ -73,19 +68,19 @@ void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& build
 }
 
 std::vector<std::string> CheckAllContent(const fs::path& dir) {
+  // The check starts the game the way a run does; the project physics settings are put back afterwards, for
+  // callers that go on in the same process.
+  const sm::PhysicsSettings physics = sm::PhysicsSettings::Project();
+  sm::Result<sm::GameStart> start = sm::StartGame(dir);
   std::vector<std::string> problems = sm::content::CheckContent(dir);
-  for (auto& p : CheckSettingsFiles(dir)) problems.push_back(std::move(p));
-  if (!problems.empty()) return problems;  // the play checks build scenes: only worth it on content that loads
-
-  auto list = sm::content::LoadBuildList(dir);
-  if (!list) {
-    problems.push_back(list.error());
-    return problems;
+  if (!start) {
+    for (auto& p : Lines(start.error())) problems.push_back(std::move(p));
   }
-  auto physics = sm::PhysicsSettings::Project();
-  std::string error;
-  if (auto p = sm::PhysicsSettings::Load(dir / "physics.json", error)) sm::PhysicsSettings::SetProject(*p);
-  CheckPlayScenes(dir, list.value(), 0, problems);
+  if (problems.empty()) {  // the play checks build scenes: only worth it on content that loads
+    auto list = sm::content::LoadBuildList(dir);
+    if (list) CheckPlayScenes(dir, list.value(), 0, problems);
+    else problems.push_back(list.error());
+  }
   sm::PhysicsSettings::SetProject(physics);
   return problems;
 }

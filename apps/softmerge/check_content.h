@@ -11,9 +11,6 @@ struct SceneDef;
 
 namespace softmerge {
 
-/// Problems of the input and physics settings files (one line each; empty when both are well or absent).
-[[nodiscard]] std::vector<std::string> CheckSettingsFiles(const std::filesystem::path& dir);
-
 /// The play checks (CheckPlayContent) of the scenes of `buildList` from `firstScene` on, each built in turn in one
 /// scratch world with stored settings in memory; scene files are named as build.json in `dir` names them. Appends to `problems`.
 void CheckPlayScenes(const std::filesystem::path& dir, const std::vector<sm::SceneDef>& buildList, int firstScene,
@@ -22,7 +19,7 @@ void CheckPlayScenes(const std::filesystem::path& dir, const std::vector<sm::Sce
 
 /// Everything: the content loader's checks (build list, scenes, templates, layers), the settings files and, when
 /// those pass, the play checks of every scene in the build list (each scene built in a scratch world with stored
-/// settings in memory). One line per problem; empty when all is well. The component types must be registered.
+/// settings in memory). One line per problem; empty when all is well. Starts the game on `dir` (StartGame).
 [[nodiscard]] std::vector<std::string> CheckAllContent(const std::filesystem::path& dir);
 
 /// CheckAllContent printed to `out` with a closing summary line; returns 0 when all is well, 2 otherwise.

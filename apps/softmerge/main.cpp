@@ -6,7 +6,6 @@
 
 #include "apps/softmerge/check_content.h"
 #include "apps/softmerge/options.h"
-#include "apps/softmerge/register_types.h"
 #include "apps/softmerge/session.h"
 #include "platform/content/content.h"
 
@@ -25,7 +24,6 @@ int main(int argc, char** argv) {
     return softmerge::EXIT_OK;
   }
   if (options->checkContent) {
-    softmerge::RegisterAllTypes();
     std::filesystem::path dir = !options->contentDir.empty() ? std::filesystem::path(options->contentDir)
                                 : !options->content.empty() ? std::filesystem::path(options->content)
                                                             : softmerge::DefaultContentDir();

@@ -24,8 +24,8 @@ const char* UsageText() {
          "  --input-script FILE    feed scripted input (format: platform/input/input_script.h)\n"
          "  --record FILE          write the live input in the script format\n"
          "  --screenshot FILE      write the last frame (see --frames) as a PNG\n"
-         "  --width W --height H   window or offscreen size in pixels (default 1080 x 1920 off screen,\n"
-         "                         540 x 960 for a window)\n"
+         "  --size WxH             window or offscreen size in pixels, 64..16384 each (default 1080x1920 off\n"
+         "                         screen, 540x960 for a window; --width W --height H is the same)\n"
          "  --check-content [DIR]  validate every content file (default: the shipped content) and exit\n"
          "  --fps-report           print frame timing at exit\n"
          "  --showcase NAME        open the showcase scene content/showcase/NAME.json instead of the game\n"
@@ -89,6 +89,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.seed = s;
+    } else if (a == "--size") {
+      // The drivers' and tools' spelling; --width/--height below stay for the scripts that use them.
+      const char* v = value("WIDTHxHEIGHT");
+      if (!v) return std::nullopt;
+      std::string_view s(v);
+      size_t x = s.find('x');
+      int w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseNumber(s.substr(0, x), w) || !ParseNumber(s.substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 16384 || h > 16384) {
+        error = std::string(a) + ": expected WIDTHxHEIGHT, each 64..16384 pixels, got '" + v + "'";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
+      o.sizeGiven = true;
     } else if (a == "--width" || a == "--height") {
       std::optional<int> n;
       if (!positiveInt("a size in pixels", n)) return std::nullopt;

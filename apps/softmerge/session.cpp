@@ -7,9 +7,10 @@
 
 #include "apps/softmerge/autoplay.h"
 #include "apps/softmerge/check_content.h"
-#include "apps/softmerge/register_types.h"
 #include "apps/softmerge/run_report.h"
 #include "game/flow/level_loader.h"
+#include "game/flow/sound_setting.h"
+#include "game/startup/startup.h"
 #include "platform/app/application.h"
 #include "platform/app/headless_driver.h"
 #include "platform/app/window_driver.h"
@@ -19,8 +20,6 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
-#include "platform/input/input_settings.h"
-#include "platform/physics/physics_settings.h"
 
 #ifndef SM_CONTENT_DIR
 #define SM_CONTENT_DIR "content"
@@ -31,8 +30,8 @@ namespace fs = std::filesystem;
 
 fs::path DefaultContentDir() { return fs::path(SM_CONTENT_DIR); }
 
-sm::content::Result<std::vector<sm::SceneDef>> ShowcaseBuildList(const fs::path& dir, const std::string& name) {
-  using R = sm::content::Result<std::vector<sm::SceneDef>>;
+sm::Result<std::vector<sm::SceneDef>> ShowcaseBuildList(const fs::path& dir, const std::string& name) {
+  using R = sm::Result<std::vector<sm::SceneDef>>;
   if (name.empty()) return R::Fail("no showcase");
   std::vector<std::string> names = sm::content::ListShowcases(dir);
   if (std::find(names.begin(), names.end(), name) == names.end())
@@ -66,23 +65,9 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
     if (!fs::is_directory(parent, ec)) return fail("--screenshot: folder '" + parent.string() + "' does not exist");
   }
 
-  RegisterAllTypes();
-
-  // Settings of the engine layers, read from the content folder before anything is built.
-  std::string why;
-  sm::PhysicsSettings physics = sm::PhysicsSettings::Defaults();
-  if (fs::exists(dir / "physics.json", ec)) {
-    auto p = sm::PhysicsSettings::Load(dir / "physics.json", why);
-    if (!p) return fail(why);
-    physics = *p;
-  }
-  sm::PhysicsSettings::SetProject(physics);
-  sm::InputSettings inputSettings = sm::InputSettings::Defaults();
-  if (fs::exists(dir / "input.json", ec)) {
-    auto p = sm::InputSettings::Load(dir / "input.json", why);
-    if (!p) return fail(why);
-    inputSettings = std::move(*p);
-  }
+  // Every type registered and the engine layers' settings read from the content folder before anything is built.
+  sm::Result<sm::GameStart> start = sm::StartGame(dir);
+  if (!start) return fail(start.error());
 
   // The whole folder is checked up front: a level that would fail to load halfway through a run is reported now.
   std::vector<std::string> problems = sm::content::CheckContent(dir);
@@ -91,7 +76,7 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
     for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
     return fail(all);
   }
-  sm::content::Result<std::vector<sm::SceneDef>> buildList = ShowcaseBuildList(dir, o.showcase);
+  sm::Result<std::vector<sm::SceneDef>> buildList = ShowcaseBuildList(dir, o.showcase);
   if (o.showcase.empty()) {
     buildList = sm::content::LoadBuildList(dir, o.buildList);
     if (!buildList) return fail(buildList.error());
@@ -115,8 +100,12 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
 
   std::unique_ptr<sm::ScriptedInput> script;
   if (!o.inputScript.empty()) {
-    script = sm::ScriptedInput::Load(o.inputScript, why);
-    if (!script) return fail("--input-script: " + why);
+    auto loaded = sm::ScriptedInput::Load(o.inputScript);
+    if (!loaded) return fail("--input-script: " + loaded.error());
+    script = std::move(*loaded);
+    s->frameTimes_ = script->frameTimes();
+    s->scriptWidth_ = script->screenWidth();
+    s->scriptHeight_ = script->screenHeight();
   }
   if (!o.record.empty()) {
     s->recorder_ = std::make_unique<sm::InputRecorder>(o.record);
@@ -124,7 +113,11 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   }
 
   // A run without --seed still gets a known seed, printed at the end, so that any run can be replayed.
-  s->seed_ = o.seed ? *o.seed : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+  // A recording names its seed; --seed still wins, to try the same input on another draw.
+  s->seed_ = o.seed                      ? *o.seed
+             : script && script->seed() ? *script->seed()
+                                         : (uint64_t(std::random_device{}()) << 32 | std::random_device{}());
+  if (s->recorder_) s->recorder_->WriteSeed(s->seed_);
   sm::WorldSettings ws;
   ws.buildList = std::move(buildList.value());
   ws.dataDir = dataDir;
@@ -133,13 +126,15 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   sm::World& world = *s->world_;
 
   sm::InputSystem& input = world.GetSystem<sm::InputSystem>();
-  input.SetSettings(std::move(inputSettings));
+  start->ApplyTo(world);
   if (script) input.SetScript(std::move(script));
   if (s->recorder_) s->recorder_->Attach(input);
   sm::AudioSystem& audio = world.GetSystem<sm::AudioSystem>();
   audio.SetContentRoot(dir);
   // Headless runs must not depend on a sound card; the silent device also mixes on the game clock.
   if (o.headless) audio.SetOutput(sm::AudioOutput::Silent);
+  // The player's mute switch holds before any scene makes a sound.
+  sm::SoundSetting::Apply(world);
 
   s->report_ = &world.GetSystem<RunReport>();
   s->report_->Attach();
@@ -186,7 +181,12 @@ int Session::Run(std::FILE* out) {
   ds.frameTime = 1.0f / 60.0f;
   ds.contentDir = contentDir_;
   ds.screenshot = options_.screenshot;
-  if (options_.headless || options_.sizeGiven) {
+  // A replayed window run steps each frame as long as it lasted there, on the screen it had.
+  ds.frameTimes = frameTimes_;
+  if (options_.headless && !options_.sizeGiven && scriptWidth_ > 0) {
+    ds.width = scriptWidth_;
+    ds.height = scriptHeight_;
+  } else if (options_.headless || options_.sizeGiven) {
     ds.width = options_.width;
     ds.height = options_.height;
   } else {
@@ -223,9 +223,24 @@ void Session::PrintSummary(std::FILE* out, int rc) {
   std::fprintf(out, "softmerge: %d level%s won in %lld frames (%.2f game s); seed %llu; digest %016llx\n",
                report_->wins(), report_->wins() == 1 ? "" : "s", static_cast<long long>(frames_), w.clock().time,
                static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(report_->SceneDigest()));
-  std::string where = w.settings().path().empty() ? std::string("memory") : w.settings().path().string();
-  std::fprintf(out, "softmerge: progress stored in %s (LevelProgress %d)\n", where.c_str(),
-               w.settings().GetInt(sm::LevelLoader::LEVEL_PREF, sm::LevelLoader::LEVEL_DEFAULT));
+  // The summary says what is on disk, not what this run hoped to write: the run is over, so a pending write may
+  // wait for a lock a little longer here than it could inside a frame.
+  sm::StoredSettings& st = w.storedSettings();
+  (void)st.Flush(sm::StoredSettings::OPEN_WAIT_MS);
+  const char* key = sm::LevelLoader::LEVEL_PREF;
+  long long reached = st.GetInt64(key, sm::LevelLoader::LEVEL_DEFAULT);
+  if (st.degraded()) {
+    std::fprintf(out, "softmerge: progress not stored (settings live in memory this run); reached LevelProgress %lld\n",
+                 reached);
+  } else {
+    long long onDisk = st.DiskInt(key).value_or(sm::LevelLoader::LEVEL_DEFAULT);
+    if (st.pending())
+      std::fprintf(out,
+                   "softmerge: progress could not be saved: %s holds LevelProgress %lld; this run reached %lld\n",
+                   st.path().string().c_str(), onDisk, reached);
+    else
+      std::fprintf(out, "softmerge: progress stored in %s (LevelProgress %lld)\n", st.path().string().c_str(), onDisk);
+  }
   if (options_.fpsReport) {
     double game = w.clock().time;
     std::fprintf(out,

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "apps/softmerge/options.h"
-#include "platform/content/result.h"
+#include "platform/core/result.h"
 #include "platform/core/world.h"
 
 namespace sm {
@@ -40,7 +40,7 @@ inline constexpr int EXIT_BAD_INPUT = 2;
 
 /// The build list that opens showcase `name` (content/showcase/<name>.json) as its only scene; fails naming the
 /// folder when there is no such showcase.
-[[nodiscard]] sm::content::Result<std::vector<sm::SceneDef>> ShowcaseBuildList(const std::filesystem::path& dir,
+[[nodiscard]] sm::Result<std::vector<sm::SceneDef>> ShowcaseBuildList(const std::filesystem::path& dir,
                                                                             const std::string& name);
 
 class Session {
@@ -79,6 +79,8 @@ class Session {
   Autoplay* bot_ = nullptr;
   int levelTarget_ = 0;
   uint64_t seed_ = 0;
+  std::vector<float> frameTimes_;  // a replayed recording's frame times (headless runs step by them)
+  int scriptWidth_ = 0, scriptHeight_ = 0;
   std::string failure_;
 
   // Frame timing for --fps-report (wall clock; never read by the game).

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "platform/content/content.h"
+#include "platform/content/library.h"
 #include "platform/core/log.h"
-#include "tests/content/test_types.h"
+#include "tests/platform/content/test_types.h"
 
 namespace {
 

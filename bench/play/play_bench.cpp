@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "PelluxRunTime/effects/effects_types.h"
@@ -18,6 +20,7 @@
 #include "game/play/soft_ball_manager.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
+#include "game/startup/startup.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/physics_types.h"
@@ -43,25 +46,21 @@ struct AllocGuard {
 
 /// Level 1 of the shipped content with `balls` balls of mixed sizes dropped into the tray and settled.
 std::unique_ptr<World> FullTray(int balls) {
-  static bool registered = false;
-  if (!registered) {
-    RegisterPhysicsTypes();
-    RegisterRenderTypes();
-    RegisterEffectsTypes();
-    RegisterFlowTypes();
-    RegisterHudTypes();
-    RegisterPlayTypes();
-    std::string error;
-    if (auto p = PhysicsSettings::Load(CONTENT / "physics.json", error)) PhysicsSettings::SetProject(*p);
-    registered = true;
+  static const Result<GameStart> start = StartGame(CONTENT);
+  if (!start) {
+    std::fprintf(stderr, "play_bench: %s\n", start.error().c_str());
+    std::exit(2);
   }
   WorldSettings ws;
   ws.buildList = {content::SceneFromFile(CONTENT, "scenes/level_01.json")};
   ws.inMemorySettings = true;
   ws.seed = 5;
   auto w = std::make_unique<World>(std::move(ws));
-  std::string error;
-  (void)MaterialLibrary::Of(*w).LoadFile(CONTENT / "materials.json", error);
+  start->ApplyTo(*w);
+  if (Result<void> materials = MaterialLibrary::Of(*w).LoadFile(CONTENT / "materials.json"); !materials) {
+    std::fprintf(stderr, "play_bench: %s\n", materials.error().c_str());
+    std::exit(2);
+  }
   w->GetSystem<InputSystem>().SetScreenSize(1080, 1920);
   w->LoadSceneNow(0);
   w->Step(1.0f / 60.0f);

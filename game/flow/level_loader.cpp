@@ -1,5 +1,7 @@
 #include "game/flow/level_loader.h"
 
+#include <climits>
+
 #include "platform/core/object.h"
 #include "platform/core/stored_settings.h"
 #include "platform/core/world.h"
@@ -17,9 +19,14 @@ int LevelLoader::levelCount() {
   return w ? w->sceneCount() - 1 : 0;
 }
 
-int LevelLoader::level() { return Prefs::GetInt(LEVEL_PREF, LEVEL_DEFAULT); }
+int LevelLoader::level() {
+  // A damaged store can hold 0 (the boot scene: the game would wait there for ever), a negative number or more than
+  // an int: the progress is at least the first level and at most the largest int.
+  int64_t v = Prefs::GetInt64(LEVEL_PREF, LEVEL_DEFAULT);
+  return v < 1 ? 1 : v > INT_MAX ? INT_MAX : int(v);
+}
 
-void LevelLoader::SetLevel(int value) { Prefs::SetInt(LEVEL_PREF, value); }
+void LevelLoader::SetLevel(int value) { Prefs::SetInt(LEVEL_PREF, value < 1 ? 1 : value); }
 
 void LevelLoader::Awake() {
   if (LevelLoader* live = instance.get(); live && live != this) {
@@ -67,7 +74,8 @@ void LevelLoader::LoadNewLevel() {
     ReloadLevel();
     return;
   }
-  SetLevel(level() + 1);
+  const int current = level();
+  SetLevel(current == INT_MAX ? current : current + 1);  // saturates rather than overflowing
   instance->LoadLevelOnStart();
 }
 

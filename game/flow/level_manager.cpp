@@ -1,5 +1,7 @@
 #include "game/flow/level_manager.h"
 
+#include <climits>
+
 #include "game/flow/game_launcher.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -16,9 +18,13 @@ void LevelManager::Reflect(TypeBuilder<LevelManager>& t) {
   t.Method<&LevelManager::LoadLevelByIndex>("LoadLevelByIndex");
 }
 
-int LevelManager::saveIndex() const { return Prefs::GetInt(SAVE_INDEX_PREF, 0); }
+int LevelManager::saveIndex() const {
+  // Negative or wider than an int only from a damaged store: clamped, so the index never wraps.
+  int64_t v = Prefs::GetInt64(SAVE_INDEX_PREF, 0);
+  return v < 0 ? 0 : v > INT_MAX ? INT_MAX : int(v);
+}
 
-void LevelManager::SetSaveIndex(int value) { Prefs::SetInt(SAVE_INDEX_PREF, value); }
+void LevelManager::SetSaveIndex(int value) { Prefs::SetInt(SAVE_INDEX_PREF, value < 0 ? 0 : value); }
 
 bool LevelManager::notInTestScene() const { return GameLauncher::isLoaded(); }
 

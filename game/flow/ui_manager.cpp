@@ -2,10 +2,16 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/process_state.h"
 #include "platform/core/world.h"
 
 namespace sm::TarvelGUI {
 namespace {
+
+[[maybe_unused]] const bool kReset = AddProcessStateReset("UIManager.totalScore/totalStar", [] {
+  UIManager::totalScore = 0;
+  UIManager::totalStar = 0;
+});
 
 void SetActive(const Ref<Object>& o, bool on) {
   if (Object* p = o.get()) p->SetActive(on);

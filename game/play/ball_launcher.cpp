@@ -3,9 +3,11 @@
 #include <limits>
 
 #include "PelluxRunTime/input/button.h"
+#include "PelluxRunTime/motion/game_util.h"
 #include "PelluxRunTime/input/ray_cast.h"
 #include "PelluxRunTime/tween/tween_ext.h"
 #include "game/play/aim_line.h"
+#include "game/play/game_sound.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
 #include "game/play/unlock_goal.h"
@@ -108,7 +110,8 @@ void BallLauncher::AimUpdate() {
 }
 
 void BallLauncher::CheckLaunch() {
-  if (inCD() || !GameInput::Button::Confirm()) return;
+  // A release on a HUD button (the sound switch) is that button's click, not a shot.
+  if (inCD() || !GameInput::Button::Confirm() || GameUtil::IsPointerOverUI()) return;
   StartCoolDown();
   LaunchBall();
 }
@@ -123,6 +126,7 @@ void BallLauncher::LaunchBall() {
   previewBall = nullptr;
   if (!ball) return;
   launchBall = ball;
+  GameSound::PlayLaunch();
   const float distance = GetDistanceToWall() + ball->diameter();
   const Vec3 end = castOrigin() + direction() * distance;
   // The completion finishes this ball, whatever launchBall holds by then.

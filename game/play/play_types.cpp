@@ -1,9 +1,15 @@
 #include "game/play/play_types.h"
 
+#include "PelluxRunTime/effects/effects_types.h"
+#include "PelluxRunTime/input/input_types.h"
+#include "PelluxRunTime/motion/motion_types.h"
+#include "PelluxRunTime/tween/tween_types.h"
+#include "game/flow/flow_types.h"
 #include "game/play/aim_line.h"
 #include "game/play/ball_launcher.h"
 #include "game/play/camera_manager.h"
 #include "game/play/color_infection.h"
+#include "game/play/game_sound.h"
 #include "game/play/joystick_input.h"
 #include "game/play/merging_ball.h"
 #include "game/play/object_count.h"
@@ -14,19 +20,31 @@
 #include "game/play/soft_ball_manager.h"
 #include "game/play/target_controller.h"
 #include "game/play/unlock_goal.h"
-#include "PelluxRunTime/input/last_pos.h"
-#include "PelluxRunTime/input/overlap_sphere.h"
-#include "PelluxRunTime/input/ray_cast.h"
+#include "platform/audio/audio_types.h"
+#include "platform/core/core_types.h"
 #include "platform/core/type_registry.h"
-#include "platform/rig/camera_brain.h"
-#include "platform/rig/impulse.h"
-#include "platform/rig/virtual_camera.h"
-#include "platform/services/virtual_joystick.h"
+#include "platform/physics/physics_types.h"
+#include "platform/render/render_types.h"
+#include "platform/rig/rig_types.h"
+#include "platform/services/services_types.h"
 #include "platform/softbody/softbody_types.h"
 
 namespace sm {
 
 void RegisterPlayTypes() {
+  RegisterFlowTypes();
+  RegisterEffectsTypes();
+  RegisterRuntimeInputTypes();
+  RegisterMotionTypes();
+  RegisterRuntimeTweenTypes();
+  RegisterSoftbodyTypes();
+  RegisterPhysicsTypes();
+  RegisterRenderTypes();
+  RegisterRigTypes();
+  RegisterServicesTypes();
+  RegisterAudioTypes();
+  RegisterCoreTypes();
+
   TypeRegistry::Register<SoftBall>();
   TypeRegistry::Register<SoftBallCollider>();
   TypeRegistry::Register<SoftBallSetting>();
@@ -47,18 +65,7 @@ void RegisterPlayTypes() {
   TypeRegistry::Register<RigidBall>();
   TypeRegistry::Register<BallShooter>();
   TypeRegistry::Register<ColorInfector>();
-
-  // Lower-layer types the play's content names whose modules have no registration call of their own yet
-  // (registering is idempotent, so it does no harm once they do).
-  TypeRegistry::Register<LastPos>();
-  TypeRegistry::Register<OverlapSphere>();
-  TypeRegistry::Register<RayCast>();
-  TypeRegistry::Register<VirtualCamera>();
-  TypeRegistry::Register<CameraBrain>();
-  TypeRegistry::Register<ImpulseSource>();
-  TypeRegistry::Register<ImpulseListener>();
-  TypeRegistry::Register<VirtualJoystick>();
-  RegisterSoftbodyTypes();
+  TypeRegistry::Register<GameSound>();
 }
 
 }  // namespace sm

@@ -20,6 +20,7 @@ struct DriverSettings {
   bool headless = false;
   int64_t frames = -1;             // -1: until the window closes or Application::Quit()
   float frameTime = 1.0f / 60.0f;  // headless: seconds per frame (> 0)
+  std::vector<float> frameTimes;   // headless: seconds of frames 1, 2, ... (a replayed window run); then frameTime
   int width = 540, height = 960;
   std::filesystem::path screenshot;  // empty: none
   bool offscreenGl = false;          // headless: draw with GL off screen even without a screenshot

@@ -10,18 +10,17 @@
 #include "platform/input/input.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/material_library.h"
-#include "platform/render/render_types.h"
+#include "platform/app/app_types.h"
 
 namespace sm {
 
 void PrepareWorldForDriver(World& world, const DriverSettings& s, int screenWidth, int screenHeight) {
-  RegisterRenderTypes();
+  RegisterAppTypes();
   world.GetSystem<InputSystem>().SetScreenSize(screenWidth, screenHeight);
   std::error_code ec;
   std::filesystem::path materials = s.contentDir / "materials.json";
   if (!s.contentDir.empty() && std::filesystem::exists(materials, ec)) {
-    std::string err;
-    if (!MaterialLibrary::Of(world).LoadFile(materials, err)) LogError("app", err);
+    if (Result<void> loaded = MaterialLibrary::Of(world).LoadFile(materials); !loaded) LogError("app", loaded.error());
   }
 }
 
@@ -61,7 +60,8 @@ int HeadlessDriver::Run(World& world) {
 
   int rc = 0;
   for (int64_t frame = 1; limit < 0 || frame <= limit; ++frame) {
-    world.Step(settings_.frameTime);
+    const auto& times = settings_.frameTimes;
+    world.Step(size_t(frame - 1) < times.size() ? times[size_t(frame - 1)] : settings_.frameTime);
     if (onFrame_) onFrame_(world, frame);
     if (Application::quitRequested()) break;
   }

@@ -23,7 +23,7 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
 }
 
-ClipResult Fail(std::string_view name, const std::string& what) { return {nullptr, Str(name, ": ", what)}; }
+ClipResult Fail(std::string_view name, const std::string& what) { return ClipResult::Fail(Str(name, ": ", what)); }
 
 constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
@@ -82,7 +82,7 @@ ClipResult ParseWav(std::span<const uint8_t> b, std::string_view name) {
         // 8-bit WAV is unsigned with 128 as silence.
         for (size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = int16_t((int(d[i]) - 128) * 256);
       }
-      return {std::move(clip), {}};
+      return ClipResult::Ok(std::move(clip));
     }
     pos = body + size + (size & 1);  // chunks are padded to an even length
   }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace sm {
 
 struct AudioClip {
@@ -28,12 +30,8 @@ struct AudioClip {
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
-/// A loaded clip or the reason there is none ("<name>: <what>", naming the byte offset where it helps).
-struct ClipResult {
-  ClipPtr clip;
-  std::string error;
-  [[nodiscard]] explicit operator bool() const { return clip != nullptr; }
-};
+/// A loaded clip (never null) or the reason there is none ("<name>: <what>", naming the byte offset where it helps).
+using ClipResult = Result<ClipPtr>;
 
 /// Reads a RIFF/WAVE file of PCM samples, 8- or 16-bit, mono or stereo (8-bit is widened to 16-bit).
 [[nodiscard]] ClipResult LoadWav(const std::filesystem::path& file);

@@ -65,7 +65,15 @@ bool AudioSystem::EnsureDevice() {
     alSourcei(ids[i], AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(ids[i], AL_POSITION, 0, 0, 0);
   }
+  alListenerf(AL_GAIN, muted_ ? 0.0f : 1.0f);
   return true;
+}
+
+void AudioSystem::SetMuted(bool on) {
+  muted_ = on;
+  if (!device_.isOpen()) return;
+  device_.MakeCurrent();
+  alListenerf(AL_GAIN, muted_ ? 0.0f : 1.0f);
 }
 
 void AudioSystem::CloseDevice() {
@@ -89,14 +97,16 @@ ClipPtr AudioSystem::LoadClip(std::string_view path) {
     clip = SynthBloop();
   } else if (key == "synth:chime") {
     clip = SynthChime();
+  } else if (key == "synth:launch") {
+    clip = SynthLaunch();
   } else if (key.rfind("synth:", 0) == 0) {
-    LogError("audio", Str("unknown generated clip '", key, "' (known: synth:bloop, synth:chime)"));
+    LogError("audio", Str("unknown generated clip '", key, "' (known: synth:bloop, synth:chime, synth:launch)"));
   } else {
     std::filesystem::path file(key);
     if (file.is_relative()) file = contentRoot_ / file;
     ClipResult r = LoadWav(file);
-    if (!r) LogError("audio", r.error);
-    clip = r.clip;
+    if (!r) LogError("audio", r.error());
+    else clip = r.value();
   }
   clipCache_.emplace(std::move(key), clip);
   return clip;

@@ -49,10 +49,14 @@ class AudioSystem final : public WorldSystem {
   [[nodiscard]] bool hasDevice() const { return device_.isOpen(); }
   [[nodiscard]] bool isSilent() const { return device_.isSilent(); }
   [[nodiscard]] const std::string& deviceName() const { return device_.name(); }
+  /// Master mute: every voice keeps playing (so timing and voice use stay the same) but nothing is heard. Applies at
+  /// once and to a device opened later.
+  void SetMuted(bool on);
+  [[nodiscard]] bool muted() const { return muted_; }
 
   /// Folder that relative clip paths are read from (default: $SM_CONTENT_DIR, else "content").
   void SetContentRoot(std::filesystem::path root) { contentRoot_ = std::move(root); }
-  /// A clip by content path ("sounds/pop.wav") or generator name ("synth:bloop", "synth:chime"), loaded once and
+  /// A clip by content path ("sounds/pop.wav") or generator name ("synth:bloop", "synth:chime", "synth:launch"), loaded once and
   /// cached by name. Null (logged once per name) when the file is missing or bad.
   [[nodiscard]] ClipPtr LoadClip(std::string_view path);
 
@@ -101,6 +105,7 @@ class AudioSystem final : public WorldSystem {
   AudioOutput output_ = AudioOutput::Auto;
   mutable AudioDevice device_;  // mutable: queries make its context current
   bool openFailed_ = false;
+  bool muted_ = false;
   std::array<Voice, VOICE_COUNT> voices_{};
   uint64_t serial_ = 0;
   std::unordered_map<const AudioClip*, BufferEntry> buffers_;

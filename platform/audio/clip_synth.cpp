@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -51,6 +52,19 @@ ClipPtr SynthBloop(const BloopSettings& s) {
     v[i] = env * (std::sin(phase) + 0.18f * std::sin(2.0f * phase));
   }
   return Finish(v, s.peak, rate, "synth:bloop");
+}
+
+ClipPtr SynthLaunch() {
+  // Low and falling, with a slower attack than the pop: a soft push rather than a click.
+  BloopSettings s;
+  s.duration = 0.13f;
+  s.startHz = 260.0f;
+  s.endHz = 150.0f;
+  s.attack = 0.012f;
+  s.peak = 0.7f;
+  auto clip = std::make_shared<AudioClip>(*SynthBloop(s));
+  clip->name = "synth:launch";
+  return clip;
 }
 
 ClipPtr SynthChime(const ChimeSettings& s) {

@@ -2,7 +2,7 @@
 /// Clips made in code, so the game has its feedback sounds without shipping sample files.
 ///
 /// Both generators are deterministic (same settings, same samples) and mono 16-bit. Content names them
-/// "synth:bloop" and "synth:chime" (see AudioSystem::LoadClip).
+/// "synth:bloop", "synth:chime" and "synth:launch" (see AudioSystem::LoadClip).
 #include "platform/audio/audio_clip.h"
 
 namespace sm {
@@ -29,5 +29,7 @@ struct ChimeSettings {
 [[nodiscard]] ClipPtr SynthBloop(const BloopSettings& s = {});
 /// Generates the chime; out-of-range settings are clamped like SynthBloop's.
 [[nodiscard]] ClipPtr SynthChime(const ChimeSettings& s = {});
+/// A soft, low "thup" for a shot leaving a launcher: a short bloop gliding down instead of up ("synth:launch").
+[[nodiscard]] ClipPtr SynthLaunch();
 
 }  // namespace sm

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/content/builder.h"
+#include "platform/content/library.h"
 #include "platform/core/object.h"
 
 namespace sm::content {

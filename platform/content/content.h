@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/library.h"
-#include "platform/content/result.h"
+#include "platform/content/reader.h"
+#include "platform/core/result.h"
 #include "platform/core/world.h"
 
 namespace sm::content {

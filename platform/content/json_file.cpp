@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/core/text_check.h"
+
 namespace sm::content {
 namespace {
 
@@ -132,6 +134,8 @@ class DomBuilder {
 
 bool ParseJson(std::string_view text, int maxDepth, Json& out, std::string& error) {
   out = Json();
+  // The parser ends at a NUL byte as at the end of the input: whatever follows one would pass unread.
+  if (!CheckTextBytes(text, error)) return false;
   DomBuilder builder(out, maxDepth);
   try {
     if (Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, /*strict=*/true,
@@ -163,10 +167,14 @@ size_t Weight(const Json& j) {
 }
 
 std::string Clip(std::string_view s, size_t max) {
-  if (s.size() <= max) return std::string(s);
-  size_t n = max;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return std::string(s.substr(0, n)) + "...";
+  size_t n = s.size();
+  if (n > max) {
+    n = max;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  }
+  // Echoed into one-line messages: raw control bytes would break the line or the terminal.
+  std::string out = Printable(s.substr(0, n), n);
+  return n < s.size() ? out + "..." : out;
 }
 
 std::string Describe(const Json& j) {
@@ -209,7 +217,7 @@ bool OnlyKeys(const Json& j, std::span<const std::string_view> allowed, std::str
     bool ok = false;
     for (auto a : allowed) ok = ok || key == a;
     if (!ok) {
-      bad = key;
+      bad = Printable(key);  // only ever echoed into a message
       return false;
     }
   }

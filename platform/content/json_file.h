@@ -9,20 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/reader.h"
+
 namespace sm::content {
 
 using Json = nlohmann::json;
-
-/// Bounds that keep any input from running the loader away in time or memory. The defaults are far above what real
-/// content needs (a level is a few hundred objects).
-struct Limits {
-  size_t maxFileBytes = size_t(8) << 20;  // one content file
-  int maxJsonDepth = 64;                  // nesting of arrays and objects inside one file
-  int maxTemplateDepth = 16;              // instances inside instances
-  int maxHierarchyDepth = 128;            // object nesting after instancing
-  size_t maxObjects = 100000;             // objects of one file after instancing
-  size_t maxWeight = 2000000;             // values of one file after instancing (see Weight)
-};
 
 /// Parses `text` (with // and /* */ comments). On failure `error` says where ("line 3, column 7: ..." or a JSON path)
 /// and what went wrong; nesting deeper than `maxDepth` and an object with the same key twice are failures too.
@@ -31,7 +22,8 @@ struct Limits {
 /// The cost of building a value: one per JSON value, plus one per 32 bytes of strings.
 [[nodiscard]] size_t Weight(const Json& j);
 
-/// `s` cut to at most `max` bytes (never inside a UTF-8 character), with "..." when cut.
+/// `s` for a message: cut to at most `max` bytes (never inside a UTF-8 character), with "..." when cut; control
+/// bytes escaped (\xNN).
 [[nodiscard]] std::string Clip(std::string_view s, size_t max);
 
 /// A short description of a JSON value for messages: `a string ("fast")`, `an array`, `the number 3`, ...
@@ -65,7 +57,7 @@ class PathScope {
   JsonPath& p_;
 };
 
-/// Checks that object `j` has only the keys in `allowed`; else `bad` is the first other key.
+/// Checks that object `j` has only the keys in `allowed`; else `bad` is the first other key, clipped and escaped.
 [[nodiscard]] bool OnlyKeys(const Json& j, std::span<const std::string_view> allowed, std::string& bad);
 [[nodiscard]] inline bool OnlyKeys(const Json& j, std::initializer_list<std::string_view> allowed, std::string& bad) {
   return OnlyKeys(j, std::span<const std::string_view>(allowed.begin(), allowed.size()), bad);

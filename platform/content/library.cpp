@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/content/loader.h"
+#include "platform/core/text_check.h"
 
 namespace sm::content {
 
@@ -62,11 +63,11 @@ bool NormalizeFile(std::string_view file, std::string& out, std::string& error) 
     return false;
   }
   if (file.find('\\') != std::string_view::npos || file.find('\0') != std::string_view::npos) {
-    error = "the file name '" + std::string(file) + "' must use '/' between folders";
+    error = "the file name '" + Printable(file) + "' must use '/' between folders";
     return false;
   }
   if (file[0] == '/' || (file.size() > 1 && file[1] == ':')) {
-    error = "the file name '" + std::string(file) + "' must be relative to the content folder";
+    error = "the file name '" + Printable(file) + "' must be relative to the content folder";
     return false;
   }
   // Content may name only files inside its own folder.
@@ -76,7 +77,7 @@ bool NormalizeFile(std::string_view file, std::string& out, std::string& error) 
     size_t slash = file.find('/', pos);
     std::string_view seg = file.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
     if (seg == "..") {
-      error = "the file name '" + std::string(file) + "' must stay inside the content folder (no \"..\")";
+      error = "the file name '" + Printable(file) + "' must stay inside the content folder (no \"..\")";
       return false;
     }
     if (!seg.empty() && seg != ".") parts.push_back(seg);
@@ -84,7 +85,7 @@ bool NormalizeFile(std::string_view file, std::string& out, std::string& error) 
     pos = slash + 1;
   }
   if (parts.empty() || file.back() == '/') {
-    error = "the file name '" + std::string(file) + "' names a folder, not a file";
+    error = "the file name '" + Printable(file) + "' names a folder, not a file";
     return false;
   }
   out.clear();
@@ -200,7 +201,7 @@ bool Library::LayerNumber(std::string_view name, int& layer, std::string& error)
   std::vector<std::string> names{"Default"};
   for (const auto& [n, v] : layers_)
     if (n != "Default") names.push_back(n);
-  error = "unknown layer '" + std::string(name) + "' (known: " + JoinNames(names) + ", or a number 0..31)";
+  error = "unknown layer '" + Printable(name) + "' (known: " + JoinNames(names) + ", or a number 0..31)";
   return false;
 }
 

@@ -13,21 +13,10 @@
 
 #include "platform/content/document.h"
 #include "platform/content/json_file.h"
-#include "platform/content/result.h"
+#include "platform/content/reader.h"
+#include "platform/core/result.h"
 
 namespace sm::content {
-
-enum class ReadStatus { Ok, Missing, Failed };
-
-/// Reads `file` (normalised, relative to the content folder) into `text`, refusing more than `maxBytes`; on Failed
-/// `error` says why (without the file name).
-using FileReader =
-    std::function<ReadStatus(const std::string& file, size_t maxBytes, std::string& text, std::string& error)>;
-
-/// Reads files below `dir` on disk (regular files only).
-[[nodiscard]] FileReader DiskReader(std::filesystem::path dir);
-/// Serves files from memory: file name -> text (tests, tools, the fuzzer).
-[[nodiscard]] FileReader MemoryReader(std::map<std::string, std::string> files);
 
 /// Makes a file name from content canonical ("./a//b.json" -> "a/b.json"). It must be relative and stay inside the
 /// content folder; false with `error` otherwise.

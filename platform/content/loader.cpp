@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/text_check.h"
 #include "platform/core/transform.h"
 
 namespace sm::content {
@@ -296,7 +297,7 @@ bool Loader::ReadComponents(FileData& f, ValueContext& vc, const Json& j, JsonPa
       if (!c["type"].is_string()) return Fail(vc, p, "expected a component type name" + Got(c["type"]));
       const std::string& name = c["type"].get_ref<const std::string&>();
       cd.type = FindType(name);
-      if (!cd.type) return Fail(vc, p, "unknown component type '" + name + "'");
+      if (!cd.type) return Fail(vc, p, "unknown component type '" + Printable(name) + "'");
       if (cd.type == &Transform::StaticType())
         return Fail(vc, p, "every object has its Transform already; set it with the object's \"transform\"");
       if (!cd.type->create) return Fail(vc, p, "the component type " + name + " cannot be created (it is abstract)");

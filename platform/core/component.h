@@ -1,7 +1,7 @@
 #pragma once
 /// Components: behaviour attached to scene objects, called by the engine through hooks.
 ///
-/// Hook order (written once here, tested in tests/core):
+/// Hook order (written once here, tested in tests/platform/core):
 ///  - Awake: once, when the component first exists on a live, active object (for clones and loaded scenes: after all
 ///    objects of the tree are built and all fields set, parent objects before children, components in order).
 ///  - OnEnable: right after Awake, and whenever the component becomes enabled on an object active in the hierarchy.

@@ -6,6 +6,7 @@
 /// (the default) is none. Refs are trivially copyable and cost one table lookup to read.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -34,6 +35,9 @@ class HandleTable {
   }
   /// Number of live entities (for tests and leak checks).
   [[nodiscard]] static size_t LiveCount();
+  /// Checks the table: every slot holds an entity or is on the free list exactly once, and the live count agrees.
+  /// The first broken invariant found, or empty.
+  [[nodiscard]] static std::string Validate();
 
  private:
   struct Slot {

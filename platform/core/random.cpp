@@ -1,10 +1,14 @@
 #include "platform/core/random.h"
 
+#include "platform/core/process_state.h"
+
 namespace sm {
 namespace {
 // PCG32: small, fast and the same on every platform.
-uint64_t g_state = 0x853c49e6748fea9bULL;
+constexpr uint64_t START_STATE = 0x853c49e6748fea9bULL;
+uint64_t g_state = START_STATE;
 constexpr uint64_t INC = 0xda3e39cb94b95bdbULL;
+[[maybe_unused]] const bool kReset = AddProcessStateReset("the shared random generator", [] { g_state = START_STATE; });
 }  // namespace
 
 void Random::Seed(uint64_t seed) {

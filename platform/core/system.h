@@ -1,6 +1,7 @@
 #pragma once
 /// World systems: engine services above the core (input, physics, soft bodies, tweens, rendering) that take part in
 /// the frame at fixed points. The core calls them; they never call back into the frame loop.
+#include <string>
 #include <cstddef>
 
 namespace sm {
@@ -30,6 +31,9 @@ class WorldSystem {
   /// After the old scene's objects are destroyed and before the new one is built.
   virtual void SceneUnloaded() {}
   virtual void SceneLoaded() {}
+  /// Checks the system's own structures between frames (World::Validate); the first broken invariant found, or
+  /// empty when all hold.
+  [[nodiscard]] virtual std::string Validate() const { return {}; }
 
   World* world = nullptr;
   /// Systems run in ascending order within a phase (ties: order of creation).

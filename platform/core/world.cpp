@@ -1,8 +1,8 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 
@@ -286,7 +286,7 @@ void World::FreeObject(Object* o) {
     o->transform_->parent_ = nullptr;
   }
   size_t slot = o->slot_;
-  assert(objects_[slot].get() == o);
+  SM_ASSERT(slot < objects_.size() && objects_[slot].get() == o, "an object's slot does not hold it");
   // Freed now; the hole is closed by CompactObjects, once per batch, so that unloading n objects stays O(n).
   objects_[slot].reset();
   objectsDirty_ = true;
@@ -518,6 +518,8 @@ void World::RunStarts() {
 }
 
 void World::Step(float unscaledDt) {
+  // A hook, system or routine stepping its own world would run every phase inside one of them.
+  SM_ASSERT(!inFrame_, "World::Step called during a frame of the same world");
   World* saved = current_;
   current_ = this;
   inFrame_ = true;
@@ -569,10 +571,51 @@ void World::Step(float unscaledDt) {
   ApplyDestruction();
   CompactLists();
   ApplySceneLoad();
+  // Writes that met a lock or a full disk are retried between frames, not only with the next change.
+  stored_->Tick(k.unscaledTime);
   ++k.frameCount;
   inFrame_ = false;
   // The frame's hooks may have destroyed the world that was current before it.
   current_ = saved && IsLive(saved) ? saved : this;
+#if defined(SM_VALIDATE_FRAMES)
+  if (std::string broken = Validate(); !broken.empty())
+    AssertFailed("World::Validate()", broken.c_str(), __FILE__, __LINE__);
+#endif
+}
+
+std::string World::Validate() const {
+  if (inFrame_) return "world: validated during a frame";
+  if (std::string h = HandleTable::Validate(); !h.empty()) return h;
+  auto at = [](const Object& o) { return "world: object '" + o.name + "'"; };
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    const Object* o = objects_[i].get();
+    if (!o) {
+      if (!objectsDirty_) return "world: object slot " + std::to_string(i) + " is empty in a compact list";
+      continue;
+    }
+    if (o->slot_ != i) return at(*o) + " sits in slot " + std::to_string(i) + " but records " +
+                              std::to_string(o->slot_);
+    if (o->world_ != this) return at(*o) + " belongs to another world";
+    if (HandleTable::Get(o->handle()) != o) return at(*o) + " is not live in the handle table";
+    const Transform* t = o->transform_;
+    if (!t || t->object_ != o) return at(*o) + " has a transform of another object";
+    for (const Transform* c : t->children_)
+      if (!c || c->parent_ != t) return at(*o) + " lists a child whose parent is another";
+    if (const Transform* p = t->parent_) {
+      if (std::find(p->children_.begin(), p->children_.end(), t) == p->children_.end())
+        return at(*o) + " is missing from its parent's children";
+    }
+  }
+  if (!listsDirty_) {
+    for (const auto* list : {&updateList_, &lateList_, &fixedList_})
+      for (const Component* c : *list)
+        if (!c || HandleTable::Get(c->handle()) != c) return "world: a hook list holds a component that is gone";
+  }
+  for (const auto& s : systems_) {
+    if (s->world != this) return "world: a system belongs to another world";
+    if (std::string broken = s->Validate(); !broken.empty()) return broken;
+  }
+  return {};
 }
 
 // ---- routines -----------------------------------------------------------------------------------------------------

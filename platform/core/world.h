@@ -51,6 +51,10 @@ class World {
   // ---- frame ---------------------------------------------------------------------------------------------------
   /// Runs one frame of `unscaledDt` real seconds (the headless driver passes its fixed frame time).
   void Step(float unscaledDt);
+  /// Checks the world between frames: the handle table, the object list and hierarchy, the hook lists and every
+  /// system's own structures (WorldSystem::Validate). The first broken invariant found, or empty when all hold.
+  /// Builds with SM_VALIDATE_FRAMES (the sanitizer build) run it after every frame and stop on a failure.
+  [[nodiscard]] std::string Validate() const;
   [[nodiscard]] Clock& clock() { return clock_; }
   [[nodiscard]] const Clock& clock() const { return clock_; }
 
@@ -151,19 +155,26 @@ class World {
   void SetBuildList(std::vector<SceneDef> list) { settings_.buildList = std::move(list); }
 
   // ---- services -------------------------------------------------------------------------------------------------
-  [[nodiscard]] StoredSettings& settings() { return *stored_; }
+  /// The stored preferences (settings.db in the data dir, or in memory): the player's progress and options.
+  [[nodiscard]] StoredSettings& storedSettings() { return *stored_; }
   [[nodiscard]] const std::filesystem::path& dataDir() const { return dataDir_; }
 
-  /// The world's system of type T, created (with `order`) on first use.
+  /// The world's system of type T, created as T(world) on first use.
   template <class T>
   T& GetSystem() {
+    if (T* s = FindSystem<T>()) return *s;
+    return CreateSystem<T>();
+  }
+  /// Creates the world's system of type T as T(world, args...): how a system gets its settings at construction.
+  /// A system that exists already is returned as it is (the arguments go unused; FindSystem tells beforehand).
+  template <class T, class... Args>
+  T& CreateSystem(Args&&... args) {
     size_t id = SystemTypeId::Of<T>();
     if (id >= systemTable_.size()) systemTable_.resize(id + 1, nullptr);
-    if (!systemTable_[id]) {
-      auto s = std::make_unique<T>(*this);
-      systemTable_[id] = s.get();
-      AddSystem(std::move(s));
-    }
+    if (systemTable_[id]) return *static_cast<T*>(systemTable_[id]);
+    auto s = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    systemTable_[id] = s.get();
+    AddSystem(std::move(s));
     return *static_cast<T*>(systemTable_[id]);
   }
   /// The system if it exists, else nullptr.

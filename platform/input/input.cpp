@@ -178,6 +178,7 @@ void InputSystem::PollInput() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {0, 0};
   }
+  if (frameListener_ && world) frameListener_(world->clock().frameCount, world->clock().unscaledDeltaTime);
   if (script_) script_->Emit(*world, *this);
   applying_.clear();
   applying_.swap(queue_);

@@ -49,6 +49,8 @@ class InputSystem : public WorldSystem {
   void SetScript(std::unique_ptr<ScriptedInput> script);
   /// Called with every event applied, after it is applied (the recorder listens here).
   void SetEventListener(std::function<void(const InputEvent&, int64_t frame)> f) { listener_ = std::move(f); }
+  /// Called at the start of every frame's input step with the frame and its real seconds (the recorder listens).
+  void SetFrameListener(std::function<void(int64_t frame, float realSeconds)> f) { frameListener_ = std::move(f); }
 
   // Screen
   void SetScreenSize(int width, int height);
@@ -97,6 +99,7 @@ class InputSystem : public WorldSystem {
   std::vector<InputEvent> queue_, applying_;
   std::unique_ptr<ScriptedInput> script_;
   std::function<void(const InputEvent&, int64_t)> listener_;
+  std::function<void(int64_t, float)> frameListener_;
   std::bitset<KEY_CODE_COUNT> held_, down_, up_, heldBeforeFrame_;
   std::vector<ButtonState> buttons_;
   std::vector<float> axisOverride_;

@@ -1,5 +1,7 @@
 #include "platform/input/input_settings.h"
 
+#include "platform/core/text_check.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -43,8 +45,13 @@ bool ReadKeys(const json& j, const std::string& path, std::vector<KeyCode>& out,
 }
 }  // namespace
 
-std::optional<InputSettings> InputSettings::Parse(std::string_view text, const std::string& source,
-                                                  std::string& error) {
+namespace {
+
+std::optional<InputSettings> ParseSettings(std::string_view text, const std::string& source, std::string& error) {
+  if (std::string why; !CheckTextBytes(text, why)) {
+    error = source + ": " + why;
+    return std::nullopt;
+  }
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) {
     error = source + ": not valid JSON";
@@ -121,15 +128,20 @@ std::optional<InputSettings> InputSettings::Parse(std::string_view text, const s
   return s;
 }
 
-std::optional<InputSettings> InputSettings::Load(const std::filesystem::path& file, std::string& error) {
+}  // namespace
+
+Result<InputSettings> InputSettings::Parse(std::string_view text, const std::string& source) {
+  std::string error;
+  std::optional<InputSettings> s = ParseSettings(text, source, error);
+  return s ? Result<InputSettings>::Ok(std::move(*s)) : Result<InputSettings>::Fail(std::move(error));
+}
+
+Result<InputSettings> InputSettings::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
+  if (!in) return Result<InputSettings>::Fail(file.string() + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
-  return Parse(ss.str(), file.string(), error);
+  return Parse(ss.str(), file.string());
 }
 
 }  // namespace sm

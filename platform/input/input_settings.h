@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/input/key_code.h"
 
 namespace sm {
@@ -36,10 +37,10 @@ struct InputSettings {
 
   /// The bindings the game needs when no file is given: Confirm, Horizontal, Vertical, Shoulder.
   [[nodiscard]] static InputSettings Defaults();
-  /// Parses JSON text; on failure returns nullopt and sets `error` to "<source>: <json path>: <what was expected>".
-  [[nodiscard]] static std::optional<InputSettings> Parse(std::string_view json, const std::string& source,
-                                                          std::string& error);
-  [[nodiscard]] static std::optional<InputSettings> Load(const std::filesystem::path& file, std::string& error);
+  /// Parses JSON text; a failure says "<source>: <json path>: <what was expected>".
+  [[nodiscard]] static Result<InputSettings> Parse(std::string_view json, const std::string& source);
+  /// Reads and parses a file; errors as for Parse (an unreadable file is named too).
+  [[nodiscard]] static Result<InputSettings> Load(const std::filesystem::path& file);
 };
 
 }  // namespace sm

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/object.h"
-#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/physics_world_internal.h"
 #include "platform/physics/shape_math.h"
 
 namespace sm {

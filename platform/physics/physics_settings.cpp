@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/text_check.h"
 #include "platform/core/log.h"
+#include "platform/core/process_state.h"
 
 namespace sm {
 
@@ -100,8 +102,13 @@ bool ReadMatrix(const json& j, const std::string& path, PhysicsSettings& s, std:
 
 }  // namespace
 
-std::optional<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, const std::string& source,
-                                                      std::string& error) {
+namespace {
+
+std::optional<PhysicsSettings> ParseSettings(std::string_view text, const std::string& source, std::string& error) {
+  if (std::string why; !CheckTextBytes(text, why)) {
+    error = source + ": " + why;
+    return std::nullopt;
+  }
   json root = json::parse(text, nullptr, false, true);
   if (root.is_discarded()) {
     error = source + ": not valid JSON";
@@ -111,7 +118,7 @@ std::optional<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, con
     error = source + ": $: expected an object with \"layers\" and \"collisionMatrix\"";
     return std::nullopt;
   }
-  PhysicsSettings s = Defaults();
+  PhysicsSettings s = PhysicsSettings::Defaults();
   for (auto& [key, value] : root.items()) {
     if (key != "layers" && key != "collisionMatrix" && key != "gravity" && key != "solverIterations") {
       error = source + ": $." + key + ": unknown entry (expected layers, collisionMatrix, gravity, solverIterations)";
@@ -146,15 +153,20 @@ std::optional<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, con
   return s;
 }
 
-std::optional<PhysicsSettings> PhysicsSettings::Load(const std::filesystem::path& file, std::string& error) {
+}  // namespace
+
+Result<PhysicsSettings> PhysicsSettings::Parse(std::string_view text, const std::string& source) {
+  std::string error;
+  std::optional<PhysicsSettings> s = ParseSettings(text, source, error);
+  return s ? Result<PhysicsSettings>::Ok(std::move(*s)) : Result<PhysicsSettings>::Fail(std::move(error));
+}
+
+Result<PhysicsSettings> PhysicsSettings::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
+  if (!in) return Result<PhysicsSettings>::Fail(file.string() + ": cannot be read");
   std::ostringstream ss;
   ss << in.rdbuf();
-  return Parse(ss.str(), file.string(), error);
+  return Parse(ss.str(), file.string());
 }
 
 static PhysicsSettings& ProjectStorage() {
@@ -165,5 +177,8 @@ static PhysicsSettings& ProjectStorage() {
 const PhysicsSettings& PhysicsSettings::Project() { return ProjectStorage(); }
 
 void PhysicsSettings::SetProject(const PhysicsSettings& settings) { ProjectStorage() = settings; }
+
+[[maybe_unused]] static const bool kReset =
+    AddProcessStateReset("the physics project settings", [] { ProjectStorage() = PhysicsSettings::Defaults(); });
 
 }  // namespace sm

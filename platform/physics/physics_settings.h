@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/result.h"
 #include "platform/core/math.h"
 
 namespace sm {
@@ -35,11 +36,10 @@ struct PhysicsSettings {
 
   /// Layer 0 named "Default", everything collides, standard gravity.
   [[nodiscard]] static PhysicsSettings Defaults();
-  /// Parses JSON text; on failure returns nullopt and sets `error` to "<source>: <json path>: <what was expected>".
-  [[nodiscard]] static std::optional<PhysicsSettings> Parse(std::string_view json, const std::string& source,
-                                                            std::string& error);
+  /// Parses JSON text; a failure says "<source>: <json path>: <what was expected>".
+  [[nodiscard]] static Result<PhysicsSettings> Parse(std::string_view json, const std::string& source);
   /// Reads and parses a file; errors as for Parse (an unreadable file is named too).
-  [[nodiscard]] static std::optional<PhysicsSettings> Load(const std::filesystem::path& file, std::string& error);
+  [[nodiscard]] static Result<PhysicsSettings> Load(const std::filesystem::path& file);
 
   /// The project table (Defaults() until SetProject is called). Main thread only.
   [[nodiscard]] static const PhysicsSettings& Project();

@@ -3,7 +3,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/physics_world_internal.h"
 
 namespace sm {
 

@@ -1,5 +1,7 @@
 #include "platform/physics/physics_types.h"
 
+#include "platform/core/core_types.h"
+#include "platform/core/type_registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
@@ -7,6 +9,7 @@
 namespace sm {
 
 void RegisterPhysicsTypes() {
+  RegisterCoreTypes();
   TypeRegistry::Register<Collider>();
   TypeRegistry::Register<SphereCollider>();
   TypeRegistry::Register<BoxCollider>();

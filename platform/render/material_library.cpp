@@ -169,35 +169,38 @@ struct Parser {
 
 }  // namespace
 
-bool MaterialLibrary::LoadJson(std::string_view text, std::string_view source, std::string& error) {
-  json root =
-      json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  Parser p{source, error};
-  if (root.is_discarded()) return p.Fail("$", "valid JSON");
-  if (!root.is_object() || !root.contains("materials") || !root["materials"].is_array())
-    return p.Fail("$.materials", "an array of materials");
+Result<void> MaterialLibrary::LoadJson(std::string_view text, std::string_view source) {
+  std::string error;
+  // All or nothing: the materials are parsed into a list first and added only once every one has been read.
+  auto parse = [&](std::vector<std::shared_ptr<Material>>& parsed) {
+    json root =
+        json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    Parser p{source, error};
+    if (root.is_discarded()) return p.Fail("$", "valid JSON");
+    if (!root.is_object() || !root.contains("materials") || !root["materials"].is_array())
+      return p.Fail("$.materials", "an array of materials");
+    const json& list = root["materials"];
+    for (size_t i = 0; i < list.size(); ++i) {
+      std::shared_ptr<Material> m;
+      if (!p.Material(list[i], Str("$.materials[", i, "]"), m)) return false;
+      for (const auto& other : parsed)
+        if (other->name == m->name) return p.Fail(Str("$.materials[", i, "].name"), "a name not used before");
+      parsed.push_back(std::move(m));
+    }
+    return true;
+  };
   std::vector<std::shared_ptr<Material>> parsed;
-  const json& list = root["materials"];
-  for (size_t i = 0; i < list.size(); ++i) {
-    std::shared_ptr<Material> m;
-    if (!p.Material(list[i], Str("$.materials[", i, "]"), m)) return false;
-    for (const auto& other : parsed)
-      if (other->name == m->name) return p.Fail(Str("$.materials[", i, "].name"), "a name not used before");
-    parsed.push_back(std::move(m));
-  }
+  if (!parse(parsed)) return Result<void>::Fail(std::move(error));
   for (auto& m : parsed) Add(std::move(m));
-  return true;
+  return Result<void>::Ok();
 }
 
-bool MaterialLibrary::LoadFile(const std::filesystem::path& path, std::string& error) {
+Result<void> MaterialLibrary::LoadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = Str(path.string(), ": cannot be read");
-    return false;
-  }
+  if (!in) return Result<void>::Fail(Str(path.string(), ": cannot be read"));
   std::stringstream ss;
   ss << in.rdbuf();
-  return LoadJson(ss.str(), path.string(), error);
+  return LoadJson(ss.str(), path.string());
 }
 
 const std::shared_ptr<Material>& MaterialRef::Resolve(World& world) {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/core/result.h"
 #include "platform/core/system.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/material.h"
@@ -42,11 +43,11 @@ class MaterialLibrary final : public WorldSystem {
   [[nodiscard]] const std::shared_ptr<Material>& Default() const { return default_; }
   [[nodiscard]] size_t size() const { return materials_.size(); }
 
-  /// Loads every material of a material file. On error nothing is added and `error` names the file, the JSON
+  /// Loads every material of a material file. On error nothing is added and the error names the file, the JSON
   /// path and what was expected.
-  [[nodiscard]] bool LoadFile(const std::filesystem::path& path, std::string& error);
+  [[nodiscard]] Result<void> LoadFile(const std::filesystem::path& path);
   /// The same from text; `source` names it in errors.
-  [[nodiscard]] bool LoadJson(std::string_view text, std::string_view source, std::string& error);
+  [[nodiscard]] Result<void> LoadJson(std::string_view text, std::string_view source);
 
  private:
   std::unordered_map<std::string, std::shared_ptr<Material>> materials_;

@@ -1,5 +1,8 @@
 #include "platform/render/render_types.h"
 
+#include "platform/core/core_types.h"
+#include "platform/input/input_types.h"
+#include "platform/tween/tween_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/lighting.h"
@@ -21,6 +24,9 @@
 namespace sm {
 
 void RegisterRenderTypes() {
+  RegisterCoreTypes();
+  RegisterInputTypes();
+  RegisterTweenTypes();
   TypeRegistry::Register<Renderer>();
   TypeRegistry::Register<MeshRenderer>();
   TypeRegistry::Register<SpriteRenderer>();

@@ -36,6 +36,11 @@ int ObjectPool::restingCount() const {
   return int(std::count_if(resting_.begin(), resting_.end(), [](const Ref<Object>& r) { return r && !r->isDestroying(); }));
 }
 
+void ObjectPool::GetSpawned(std::vector<Object*>& out) const {
+  for (const Ref<Object>& r : spawned_)
+    if (r && !r->isDestroying()) out.push_back(r.get());
+}
+
 bool ObjectPool::IsSpawned(const Object* o) const {
   return o && std::any_of(spawned_.begin(), spawned_.end(), [o](const Ref<Object>& r) { return r.get() == o; });
 }

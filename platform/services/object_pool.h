@@ -40,6 +40,8 @@ class ObjectPool final : public Component {
 
   [[nodiscard]] int spawnedCount() const;
   [[nodiscard]] int restingCount() const;
+  /// Appends every handed-out clone to `out` (oldest first).
+  void GetSpawned(std::vector<Object*>& out) const;
   /// True when `o` is a clone of this pool that is handed out now.
   [[nodiscard]] bool IsSpawned(const Object* o) const;
 

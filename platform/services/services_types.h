@@ -1,8 +1,9 @@
 #pragma once
-/// Registers the service component types with the type registry, for content files. Idempotent.
-
+/// Registers the component types of the services module with the type registry, for content files, and those of the
+/// modules it depends on.
 namespace sm {
 
+/// Idempotent; the game's start-up calls it (through the modules above) before any content is read.
 void RegisterServicesTypes();
 
 }  // namespace sm

@@ -456,4 +456,28 @@ void SoftBodySolver::WakeOverlapping(glm::vec3 lo, glm::vec3 hi) {
   }
 }
 
+std::string SoftBodySolver::ValidateSlots() const {
+  std::vector<uint8_t> freeSlot(slots_.size(), 0);
+  size_t freeCount = 0;
+  for (int32_t s = freeSlot_; s >= 0; s = slots_[size_t(s)].nextFree) {
+    if (size_t(s) >= slots_.size()) return "softbody: the free chain leaves the slot map";
+    if (freeSlot[size_t(s)]++) return "softbody: slot " + std::to_string(s) + " is on the free chain twice";
+    if (slots_[size_t(s)].dense != -1) return "softbody: slot " + std::to_string(s) + " is free but names a body";
+    ++freeCount;
+  }
+  if (freeCount + bodies_.size() != slots_.size())
+    return "softbody: " + std::to_string(slots_.size()) + " slots for " + std::to_string(bodies_.size()) +
+           " bodies and " + std::to_string(freeCount) + " free";
+  uint32_t particles = 0;
+  for (size_t k = 0; k < bodies_.size(); ++k) {
+    const Body& b = bodies_[k];
+    if (b.slot >= slots_.size() || slots_[b.slot].dense != int32_t(k))
+      return "softbody: body " + std::to_string(k) + " and its slot do not name each other";
+    if (b.first != particles) return "softbody: body " + std::to_string(k) + "'s particles are not where it says";
+    particles += b.count;
+  }
+  if (particles != pos_.size()) return "softbody: the bodies' particles do not add up to the particle arrays";
+  return {};
+}
+
 }  // namespace sm::softbody

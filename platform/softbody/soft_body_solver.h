@@ -8,6 +8,7 @@
 /// Single-threaded and deterministic: the same calls in the same order give bit-identical results.
 /// Every capacity is reserved at construction, so a step allocates nothing.
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/softbody/ball_shape.h"
@@ -107,6 +108,10 @@ class SoftBodySolver {
   [[nodiscard]] std::span<const BodyContact> BodyContacts() const { return bodyContacts_; }
   /// Counters and overflow flags of the last step.
   [[nodiscard]] const StepStats& LastStepStats() const { return stats_; }
+  /// Checks the id slot map between steps: each slot free (on the free chain once) or pointing at the body that
+  /// points back at it, and the particle ranges of the dense bodies in order. The first broken invariant found, or
+  /// empty.
+  [[nodiscard]] std::string ValidateSlots() const;
 
  private:
   struct Body;

@@ -42,4 +42,13 @@ void SoftBodySystem::SoftStep(float dt) {
   for (size_t i = 0; i < solvers_.size(); ++i) solvers_[i]->StepSolver(dt);
 }
 
+std::string SoftBodySystem::Validate() const {
+  for (const SoftBodySolverComponent* c : solvers_) {
+    if (!c || HandleTable::Get(c->handle()) != c) return "softbody: a registered solver component is gone";
+    if (const softbody::SoftBodySolver* s = c->solver())
+      if (std::string broken = s->ValidateSlots(); !broken.empty()) return broken;
+  }
+  return {};
+}
+
 }  // namespace sm

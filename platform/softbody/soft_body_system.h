@@ -33,6 +33,8 @@ class SoftBodySystem final : public WorldSystem {
   [[nodiscard]] const softbody::BallShape* RestShape(int particleCount);
 
   void SoftStep(float dt) override;
+  /// Each registered solver live and its slot map sound (SoftBodySolver::ValidateSlots).
+  [[nodiscard]] std::string Validate() const override;
 
  private:
   std::vector<SoftBodySolverComponent*> solvers_;

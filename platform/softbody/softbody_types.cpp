@@ -1,6 +1,9 @@
 #include "platform/softbody/softbody_types.h"
 
+#include "platform/core/core_types.h"
 #include "platform/core/type_registry.h"
+#include "platform/physics/physics_types.h"
+#include "platform/render/render_types.h"
 #include "platform/softbody/actor_spawner.h"
 #include "platform/softbody/soft_body_actor.h"
 #include "platform/softbody/soft_body_skin.h"
@@ -9,6 +12,9 @@
 namespace sm {
 
 void RegisterSoftbodyTypes() {
+  RegisterCoreTypes();
+  RegisterPhysicsTypes();
+  RegisterRenderTypes();
   TypeRegistry::Register<SoftBodySolverComponent>();
   TypeRegistry::Register<SoftBodyActor>();
   TypeRegistry::Register<ActorSpawner>();

@@ -1,8 +1,9 @@
 #pragma once
-
+/// Registers the component types of the soft-body scene module (solver, actor, spawner, skin) with the type
+/// registry, for content files, and those of the modules it depends on. (The solver itself has no component types.)
 namespace sm {
 
-/// Registers the soft-body scene components (solver, actor, spawner, skin) so content can name them; idempotent.
+/// Idempotent; the game's start-up reaches it through the modules above.
 void RegisterSoftbodyTypes();
 
 }  // namespace sm

@@ -106,4 +106,24 @@ SequenceNode* SequencePool::Find(uint32_t id) {
   return n.id() == id ? &n : nullptr;
 }
 
+std::string SequencePool::Validate() const {
+  if (nodes_.size() != size_t(NODES)) return "tween: the sequence pool changed size";
+  if (counter_ > COUNTER_WRAP) return "tween: the sequence counter is past its wrap";
+  const SequenceNode* first = nodes_.data();
+  const SequenceNode* end = first + nodes_.size();
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const SequenceNode& n = nodes_[i];
+    const std::string at = "tween: sequence node " + std::to_string(i);
+    if (n._id != firstId_ + uint32_t(i)) return at + " has another node's id";
+    if (n.slotBits != nodes_[0].slotBits || n.genMask != nodes_[0].genMask) return at + " has another id layout";
+    for (const SequenceNode* link : {n.previous, n.current})
+      if (link && (link < first || link >= end)) return at + " links outside the pool";
+    // A chain runs back through `previous` to its head; more steps than nodes means a cycle.
+    size_t steps = 0;
+    for (const SequenceNode* p = n.previous; p; p = p->previous)
+      if (++steps > nodes_.size()) return at + " is on a cycle of previous links";
+  }
+  return {};
+}
+
 }  // namespace sm

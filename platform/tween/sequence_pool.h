@@ -12,6 +12,7 @@
 /// sequences taken in a row are two sequences) until the pool runs out of free nodes, when the oldest such empty
 /// sequence is taken back first.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/tween/tween_descr.h"
@@ -71,6 +72,9 @@ class SequencePool {
   /// Takes back every node of the sequence that `n` belongs to.
   void Release(const SequenceNode& n);
   [[nodiscard]] uint32_t globalCounter() const { return counter_; }
+  /// Checks the pool: every node at its id, its id layout and chain links inside the pool and without a cycle, the
+  /// counter in range. The first broken invariant found, or empty.
+  [[nodiscard]] std::string Validate() const;
 
  private:
   /// Takes back the sequences that have ended; with `empty` also the oldest one that never got a tween.

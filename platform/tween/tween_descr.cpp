@@ -4,6 +4,7 @@
 
 #include "platform/core/object.h"
 #include "platform/tween/tween_engine.h"
+#include "platform/tween/tween_engine_internal.h"
 
 namespace sm {
 

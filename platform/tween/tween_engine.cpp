@@ -1,8 +1,10 @@
 #include "platform/tween/tween_engine.h"
+#include "platform/tween/tween_engine_internal.h"
 
 #include <algorithm>
 #include <bit>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/tween/tween_hooks.h"
@@ -33,8 +35,10 @@ bool IsDeltaRotation(TweenKind k) { return k == TweenKind::RotateAround || k == 
 
 // ---- lifetime -------------------------------------------------------------------------------------------------
 
-TweenEngine::TweenEngine(World& w)
-    : capacity_(ValidCapacity(pendingSettings_)),
+TweenEngine::TweenEngine(World& w) : TweenEngine(w, TweenSettings{}) {}
+
+TweenEngine::TweenEngine(World& w, const TweenSettings& settings)
+    : capacity_(ValidCapacity(&settings)),
       slotBits_(SlotBitsFor(capacity_)),
       slotMask_((1u << slotBits_) - 1),
       genMask_((1u << (31 - slotBits_)) - 1),
@@ -75,10 +79,11 @@ TweenEngine& TweenEngine::Create(World& w, const TweenSettings& settings) {
                               settings.tweenSlots, " are ignored"));
     return *e;
   }
-  pendingSettings_ = &settings;
-  TweenEngine& e = w.GetSystem<TweenEngine>();
-  pendingSettings_ = nullptr;
-  return e;
+  return w.CreateSystem<TweenEngine>(settings);
+}
+
+TweenDescr TweenEngine::Started(uint32_t slot) const {
+  return slot == NO_SLOT ? TweenDescr() : TweenDescr(int(hot_[slot].id));
 }
 
 Object* TweenEngine::HiddenOwner() {
@@ -413,6 +418,8 @@ void TweenEngine::UpdateNow(uint32_t s) {
 // ---- the update -----------------------------------------------------------------------------------------------
 
 void TweenEngine::Tweens() {
+  // The update walks active_ by index and compacts it in place: a nested update would compact it under the walk.
+  SM_ASSERT(!updating_, "the tween update was entered from inside itself");
   const Clock& k = world->clock();
   lastUpdateFrame_ = k.frameCount;
   const float dts[3] = {k.deltaTime, k.unscaledDeltaTime, manualStep_};
@@ -740,6 +747,48 @@ bool TweenEngine::ApplyFollow(uint32_t s, Transform& tf, float dt, Vec3& value) 
     }
   }
   return true;
+}
+
+// ---- validation -----------------------------------------------------------------------------------------------
+
+std::string TweenEngine::Validate() const {
+  if (updating_) return "tween: validated during the update";
+  if (hot_.size() != capacity_ || cold_.size() != capacity_ || owner_.size() != capacity_ ||
+      update_.size() != capacity_)
+    return "tween: the slot arrays differ from the capacity";
+  // 0 live, 1 free, 2 waiting for release (freed while one of its callbacks ran).
+  std::vector<uint8_t> state(capacity_, 0);
+  if (free_.size() != capacity_ || freeHead_ >= capacity_ || freeCount_ > capacity_)
+    return "tween: the free ring is out of shape";
+  for (uint32_t k = 0; k < freeCount_; ++k) {
+    const uint32_t at = freeHead_ + k;
+    const uint32_t s = free_[at >= capacity_ ? at - capacity_ : at];
+    if (s >= capacity_) return "tween: the free ring names slot " + std::to_string(s) + " beyond the capacity";
+    if (state[s]) return "tween: slot " + std::to_string(s) + " is on the free ring twice";
+    state[s] = 1;
+  }
+  int live = 0;
+  for (uint32_t s = 0; s < capacity_; ++s) {
+    const Hot& h = hot_[s];
+    const std::string at = "tween: slot " + std::to_string(s);
+    if ((h.id & slotMask_) != s) return at + " carries the id of slot " + std::to_string(h.id & slotMask_);
+    const bool freed = h.kind == TweenKind::None;
+    if (state[s] == 1 && !freed) return at + " is on the free ring but runs a tween";
+    if (state[s] == 1 && (h.flags & F_FREE_PENDING)) return at + " is free and still waits for release";
+    if (freed && state[s] == 0) {
+      if (!(h.flags & F_FREE_PENDING)) return at + " is neither running, free nor waiting for release";
+      state[s] = 2;
+    }
+    if (!freed) ++live;
+  }
+  if (live != live_) return "tween: " + std::to_string(live) + " slots run tweens, counted " + std::to_string(live_);
+  std::vector<uint8_t> listed(capacity_, 0);
+  for (const Entry& e : active_)
+    if (e.slot < capacity_ && hot_[e.slot].id == e.id) listed[e.slot] = 1;
+  for (uint32_t s = 0; s < capacity_; ++s)
+    if (hot_[s].kind != TweenKind::None && !listed[s])
+      return "tween: slot " + std::to_string(s) + " runs a tween missing from the active list";
+  return pool_.Validate();
 }
 
 }  // namespace sm

@@ -76,7 +76,10 @@ enum class TweenKind : uint8_t {
 
 class TweenEngine final : public WorldSystem {
  public:
+  /// An engine with the default settings (World::GetSystem makes it so).
   explicit TweenEngine(World& world);
+  /// An engine with `settings` (World::CreateSystem passes them; see Create).
+  TweenEngine(World& world, const TweenSettings& settings);
   ~TweenEngine() override;
 
   /// The world's engine, created (with default settings) on first use.
@@ -90,6 +93,9 @@ class TweenEngine final : public WorldSystem {
   static TweenEngine& Create(World& world, const TweenSettings& settings);
 
   void Tweens() override;
+  /// Checks the slots between frames: each one live, free or waiting for release exactly once, the live count,
+  /// every live tween on the active list, and the sequence pool.
+  [[nodiscard]] std::string Validate() const override;
 
   // ---- starting (each returns the empty descriptor when no slot is free or the target is missing) -----------
   /// Value tweens: the update callback receives the value; `owner` nullptr means the hidden owner.
@@ -161,68 +167,16 @@ class TweenEngine final : public WorldSystem {
   static constexpr uint32_t NO_SLOT = 0xFFFFFFFFu;
   static constexpr int MAX_PASSES_PER_STEP = 1000;
 
-  enum Flag : uint8_t {
-    F_INIT = 1,           // start value read (or given) and per-kind start state made
-    F_STARTED = 2,        // delay over, start callback done
-    F_FROM_SET = 4,       // the start value was given: never read it from the target
-    F_DESTROY = 8,        // destroy the owner on completion
-    F_EACH_PASS = 16,     // completion callbacks run at every pass (delayed calls)
-    F_FREE_PENDING = 32,  // freed during the update or one of its callbacks: released later (see Free)
-    F_SHOW_START = 64,    // the first step shows the start (SetFirstStepShowsStart)
-  };
-
-  struct alignas(64) Hot {  // one cache line per tween
-    float elapsed = 0;
-    float duration = 0;
-    float invDuration = 0;  // 1 / duration, or 0 for a zero duration (set only through SetDuration)
-    float delay = 0;
-    float overshoot = 1;
-    Vec3 from{0}, to{0};
-    int32_t passes = 1;  // passes left, the running one included; -1 endless
-    uint32_t id = 0;
-    TweenKind kind = TweenKind::None;
-    uint8_t ease = uint8_t(EaseType::Linear);
-    TweenClock clock = TweenClock::Scaled;
-    LoopType loop = LoopType::Once;
-    int8_t direction = 1;
-    UpdateKind updateKind = UpdateKind::None;
-    uint8_t busy = 0;  // depth of this tween's callbacks running now
-    uint8_t flags = 0;
-    void SetDuration(float d) {
-      duration = d > 0 ? d : 0;
-      invDuration = duration > 0 ? 1.0f / duration : 0.0f;
-    }
-  };
-
-  struct Cold {
-    ActionFn onStart, onComplete;
-    PayloadFn onCompleteParam;
-    Payload completeParam, updateParam;
-    std::shared_ptr<const AnimationCurve> curve;
-    std::shared_ptr<const TweenPath> path;
-    SmallFunction<void(Vec3)> apply;
-    SmallFunction<Vec3()> begin;
-    Ref<Transform> followTarget;
-    FollowParams follow;
-    Vec4 velocity{0};
-    Color fromColor, toColor;
-    Vec3 axis{0};
-    Vec3 base{0};       // RotateAxis: the Euler angles when the tween began
-    float applied = 0;  // RotateAround: degrees applied so far in this pass
-    int axisIndex = 0;
-    TweenProp prop = TweenProp::position;
-    void Clear();
-  };
-
-  struct Entry {
-    uint32_t slot;
-    uint32_t id;
-  };
+  // The per-slot state, the flags and the active-list entry: tween_engine_internal.h (the engine's own files).
+  enum Flag : uint8_t;
+  struct Hot;
+  struct Cold;
+  struct Entry;
 
   /// Slot of a running tween with exactly this id, or NO_SLOT.
   [[nodiscard]] uint32_t SlotOf(int id) const;
   uint32_t Alloc(TweenKind kind, Transform* owner, float duration);
-  TweenDescr Started(uint32_t slot) const { return slot == NO_SLOT ? TweenDescr() : TweenDescr(int(hot_[slot].id)); }
+  TweenDescr Started(uint32_t slot) const;
   Transform* OwnerOrHidden(Object* owner);
   void Free(uint32_t slot);
   void Release(uint32_t slot);
@@ -260,8 +214,6 @@ class TweenEngine final : public WorldSystem {
   Ref<Object> hidden_;
   SequencePool pool_;
   ListenerTable listeners_;
-
-  static inline const TweenSettings* pendingSettings_ = nullptr;
 };
 
 }  // namespace sm

@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl/gl_renderer_impl.h"
+#include "platform/render/gl/gl_renderer_internal.h"
 #include "platform/render/gl/gl_shaders.h"
 #include "platform/render/lighting.h"
 #include "platform/render/render_scene.h"

@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/transform.h"
-#include "platform/render/gl/gl_renderer_impl.h"
+#include "platform/render/gl/gl_renderer_internal.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"

@@ -4,7 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/transform.h"
-#include "platform/render/gl/gl_renderer_impl.h"
+#include "platform/render/gl/gl_renderer_internal.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/text.h"
 #include "platform/render/ui/canvas.h"

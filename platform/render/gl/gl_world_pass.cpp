@@ -5,7 +5,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl/gl_renderer_impl.h"
+#include "platform/render/gl/gl_renderer_internal.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_scene.h"

@@ -8,13 +8,12 @@
 #include "game/play/soft_ball_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/softbody/soft_body_actor.h"
-#include "tests/play/content_fixture.h"
+#include "tests/game/play/content_fixture.h"
 
 namespace sm {
 namespace {
 
 TEST(BallSizeRule, TheCheckReportsATemplateOffTheRuleOrWithAContactSphereOffTheFactor) {
-  test::RegisterGameTypes();
   auto w = test::SceneWorld("scenes/level_01.json");
   SoftBallManager* m = SoftBallManager::instance.get();
   ASSERT_NE(m, nullptr);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/joint.h"
-#include "tests/physics/physics_fixture.h"
+#include "tests/platform/physics/physics_fixture.h"
 
 namespace sm {
 namespace {

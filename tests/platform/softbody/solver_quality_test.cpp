@@ -1,0 +1,136 @@
+// What a player sees: resting height, squash and recovery, a settling pile, no tunnelling, volume kept.
+#include <gtest/gtest.h>
+
+#include "tests/platform/softbody/softbody_test_util.h"
+
+namespace sm::softbody::test {
+namespace {
+
+TEST(SoftBodyQuality, RestingBallSitsWhereAnUndeformedBallWould) {
+  SoftBodySolver s;
+  std::mt19937 rng(3);
+  std::normal_distribution<float> n;
+  std::vector<BodyId> ids;
+  for (int k = 0; k < 8; ++k) {
+    BodyDef def;
+    def.position = {2.0f * float(k), 0.52f, 0};
+    def.rotation = glm::normalize(glm::quat(n(rng), n(rng), n(rng), n(rng)));
+    def.phase = k;
+    ids.push_back(s.CreateBody({}, def));
+  }
+  Collider floor = Floor();
+  StepFor(s, 240, std::span(&floor, 1));
+  for (BodyId id : ids) {
+    EXPECT_NEAR(s.CenterOfMass(id).y, 0.5f, 0.05f * 0.5f);
+    EXPECT_NEAR(s.Volume(id) / s.RestVolume(id), 1.0f, 0.05f);
+    EXPECT_TRUE(s.IsSleeping(id)) << "no jitter keeps it awake";
+  }
+}
+
+TEST(SoftBodyQuality, SquashesOnImpactAndRecovers) {
+  SoftBodySolver s;
+  BodyDef def;
+  def.position = {0, 3, 0};
+  const BodyId id = s.CreateBody({}, def);
+  Collider floor = Floor();
+  auto flattening = [&]() {
+    float lo = 1e9f, hi = -1e9f, xlo = 1e9f, xhi = -1e9f;
+    for (const glm::vec3& p : s.ParticlePositions(id)) {
+      lo = std::min(lo, p.y), hi = std::max(hi, p.y), xlo = std::min(xlo, p.x), xhi = std::max(xhi, p.x);
+    }
+    return 1.0f - (hi - lo) / (xhi - xlo);
+  };
+  float most = 0, minVolume = 1e9f;
+  for (int i = 0; i < 60; ++i) {
+    s.Step(STEP, std::span(&floor, 1));
+    most = std::max(most, flattening());
+    minVolume = std::min(minVolume, s.Volume(id) / s.RestVolume(id));
+  }
+  EXPECT_GT(most, 0.08f) << "a visible squash at ~7.7 units/s";
+  EXPECT_LT(most, 0.35f);
+  EXPECT_GT(minVolume, 0.9f) << "squash keeps volume";
+  StepFor(s, 180, std::span(&floor, 1));
+  EXPECT_LT(flattening(), 0.03f) << "back to round";
+}
+
+// Thirty balls, packed loosely in a narrow box, come to rest quickly without sinking into each other.
+TEST(SoftBodyQuality, PileOfThirtySettlesWithinThreeSeconds) {
+  SoftBodySolver s;
+  std::vector<Collider> box = OpenBox(1.55f, 6);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> jitter(-0.03f, 0.03f);
+  std::vector<BodyId> ids;
+  for (int k = 0; k < 30; ++k) {
+    const int layer = k / 9, cell = k % 9;
+    BodyDef def;
+    def.position = {float(cell % 3 - 1) * 1.02f + jitter(rng), 0.55f + 1.1f * float(layer),
+                    float(cell / 3 - 1) * 1.02f + jitter(rng)};
+    def.phase = k + 1;
+    ids.push_back(s.CreateBody({}, def));
+  }
+  float worstOverlap = 0;
+  for (int i = 0; i < 180; ++i) {
+    s.Step(STEP, box);
+    if (i % 10 == 0) worstOverlap = std::max(worstOverlap, MaxInterpenetration(s));
+  }
+  float meanSpeed = 0;
+  for (BodyId id : ids) {
+    ASSERT_TRUE(std::isfinite(s.CenterOfMass(id).y));
+    meanSpeed += glm::length(s.LinearVelocity(id)) / 30.0f;
+    EXPECT_GT(s.Volume(id) / s.RestVolume(id), 0.95f);
+  }
+  EXPECT_LT(meanSpeed, 0.05f);
+  EXPECT_LT(worstOverlap, 0.1f * 0.5f);
+  StepFor(s, 180, box);
+  EXPECT_EQ(s.LastStepStats().awakeBodies, 0) << "at rest the pile sleeps";
+}
+
+TEST(SoftBodyQuality, FastBallsDoNotTunnelThroughAThinWall) {
+  for (float speed : {10.0f, 30.0f}) {
+    for (float angle : {0.0f, 35.0f}) {
+      SCOPED_TRACE(testing::Message() << speed << " u/s at " << angle << " degrees");
+      SoftBodySolverSettings settings;
+      settings.gravity = glm::vec3(0);
+      SoftBodySolver s(settings);
+      const glm::quat rot = glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0));
+      Collider wall = Box(1, {0, 0, 0}, {0.1f, 3, 3}, rot);
+      const glm::vec3 normal = rot * glm::vec3(-1, 0, 0);  // the side the ball comes from
+      BodyDef def;
+      def.position = normal * 2.0f;
+      const BodyId id = s.CreateBody({}, def);
+      s.AddVelocity(id, -normal * speed);
+      for (int i = 0; i < 60; ++i) {
+        s.Step(STEP, std::span(&wall, 1));
+        for (const glm::vec3& p : s.ParticlePositions(id)) {
+          ASSERT_GT(glm::dot(p, normal), 0.1f + 0.5f * s.ParticleRadius(id)) << "step " << i;
+        }
+      }
+      EXPECT_GT(glm::dot(s.LinearVelocity(id), normal), 0.0f) << "bounced back";
+    }
+  }
+}
+
+TEST(SoftBodyQuality, FastBallsDoNotPassThroughEachOther) {
+  SoftBodySolverSettings settings;
+  settings.gravity = glm::vec3(0);
+  SoftBodySolver s(settings);
+  BodyDef a, b;
+  a.position = {-1.2f, 0, 0};
+  a.phase = 1;
+  b.position = {1.2f, 0.15f, 0};
+  b.phase = 2;
+  const BodyId ia = s.CreateBody({}, a), ib = s.CreateBody({}, b);
+  s.AddVelocity(ia, {20, 0, 0});
+  s.AddVelocity(ib, {-20, 0, 0});
+  float worst = 0;
+  for (int i = 0; i < 40; ++i) {
+    s.Step(STEP, {});
+    worst = std::max(worst, MaxInterpenetration(s));
+  }
+  EXPECT_LT(s.CenterOfMass(ia).x, s.CenterOfMass(ib).x);
+  EXPECT_LT(worst, 0.05f);
+  EXPECT_NEAR(s.Volume(ia) / s.RestVolume(ia), 1.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace sm::softbody::test
