@@ -50,6 +50,7 @@ class Renderer : public Component {
  private:
   RendererKind kind_;
   bool ownsMaterial_ = false;
+  std::shared_ptr<Material> ownCopy_;  // the last own copy, refilled by the next material() once nothing draws it
 };
 
 class MeshRenderer final : public Renderer {
