@@ -3,6 +3,7 @@
 //
 //   build/bench/app/frame_allocs                       # levels 1, 5 and 10
 //   SM_ALLOC_SITES=20 build/bench/app/frame_allocs     # also the 20 call stacks that allocate most in steady play
+//   build/bench/app/frame_allocs --benchmark_counters_tabular=true
 //
 // Which frames count: a frame runs from one PollInput to the next (so the bot and the run report's per-frame work
 // are in it). The frame in which the level's scene is built (its load at step 9) and the frame after it (where the
@@ -74,12 +75,18 @@ class FrameProbe final : public sm::WorldSystem {
 
   int64_t steadyFrames = 0, loadFrames = 0, framesWithAllocs = 0;
   uint64_t steadyAllocs = 0, loadAllocs = 0, worstFrame = 0;
+  // The same per level played (level k of the run: after its k-th scene load).
+  static constexpr int MAX_LEVELS = 16;
+  int levels = 0;
+  int64_t levelFrames[MAX_LEVELS] = {}, levelFramesAllocating[MAX_LEVELS] = {};
+  uint64_t levelAllocs[MAX_LEVELS] = {};
 
  private:
   void Close(uint64_t allocs) {
     // Sites recorded in a frame that turns out to be a load frame are not steady play.
     if (loadedThisFrame_) g_siteCount = frameSites_;
     if (loadedThisFrame_) {
+      if (seenLoad_ && levels < MAX_LEVELS) ++levels;
       afterLoad_ = 1;  // the next frame runs the new scene's Start hooks
       ++loadFrames;
       loadAllocs += allocs;
@@ -92,6 +99,11 @@ class FrameProbe final : public sm::WorldSystem {
       steadyAllocs += allocs;
       worstFrame = std::max(worstFrame, allocs);
       if (allocs) ++framesWithAllocs;
+      if (levels < MAX_LEVELS) {
+        ++levelFrames[levels];
+        levelAllocs[levels] += allocs;
+        if (allocs) ++levelFramesAllocating[levels];
+      }
     }
     if (loadedThisFrame_) seenLoad_ = true;
     // The frame that starts now is steady when no load has happened in this one or the one before.
@@ -147,8 +159,8 @@ fs::path FreshDir() {
   return mkdtemp(tmpl.data());
 }
 
-// One level, from a fresh data dir whose stored progress is the argument (1-based level number).
-void BM_SteadyPlayAllocations(benchmark::State& state) {
+// `levels` levels from a fresh data dir whose stored progress is `progress` (1-based level number).
+void RunLevels(benchmark::State& state, int progress, int levels) {
   setenv("ALSOFT_DRIVERS", "null", 0);
   const char* sites = std::getenv("SM_ALLOC_SITES");
   if (sites) sm::bench::SetAllocationHook(&RecordSite);
@@ -159,11 +171,11 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     fs::path dir = FreshDir();
     {
       sm::StoredSettings stored(dir);
-      stored.SetInt("LevelProgress", int(state.range(0)));
+      stored.SetInt("LevelProgress", progress);
     }
     softmerge::Options o;
     o.headless = o.autoplay = true;
-    o.levels = 1;
+    o.levels = levels;
     o.seed = 3;
     o.dataDir = dir.string();
     int code = 0;
@@ -191,6 +203,13 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     state.counters["steady_worst_frame"] = double(probe->worstFrame);
     state.counters["load_frames"] = double(probe->loadFrames);
     state.counters["load_allocs"] = double(probe->loadAllocs);
+    if (levels > 1)
+      for (int k = 0; k <= probe->levels && k < FrameProbe::MAX_LEVELS; ++k) {
+        const std::string level = "level" + std::to_string(progress + k);
+        state.counters[level + "_allocs_per_frame"] =
+            probe->levelFrames[k] ? double(probe->levelAllocs[k]) / double(probe->levelFrames[k]) : 0;
+        state.counters[level + "_frames_allocating"] = double(probe->levelFramesAllocating[k]);
+      }
     session.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -200,7 +219,14 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
   if (wallSeconds > 0) state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
   if (sites) PrintSites(std::max(1, std::atoi(sites)));
 }
+// One level from a fresh start: the world's pool begins empty, so the level's first balls of each size, labels and
+// splashes are made (and allocate) in play.
+void BM_SteadyPlayAllocations(benchmark::State& state) { RunLevels(state, int(state.range(0)), 1); }
 BENCHMARK(BM_SteadyPlayAllocations)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Arg(10)->Iterations(1);
+
+// The ten levels in one run, as the autoplay plays them: clones of the ball templates stay parked across levels.
+void BM_TenLevelsAllocations(benchmark::State& state) { RunLevels(state, 1, 10); }
+BENCHMARK(BM_TenLevelsAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
