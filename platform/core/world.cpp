@@ -357,10 +357,12 @@ void World::ApplyDestruction() {
     listsDirty_ = true;
     CompactLists();
     for (Object* o : objs) {
-      if (o->despawning_ && HandleTable::Get(o->spawnedFrom_))
+      if (o->despawning_ && Poolable(*o)) {
         Park(o);
-      else
+      } else {
+        ParkSpawnedDescendants(*o);
         FreeObject(o);
+      }
     }
     CompactObjects();
   }
@@ -465,7 +467,8 @@ bool World::BuildScene(int index) {
     if (!o->transform_->parent_ && o->live_ && !o->kept_ && !o->destroying_ &&
         std::find(roots.begin(), roots.end(), o.get()) == roots.end())
       old.push_back(o.get());
-  for (Object* o : old) Destroy(o);
+  // Clones spawned from kept templates (the balls) wait in the pool for the next scene.
+  for (Object* o : old) Despawn(o);
   ApplyDestruction();
   PruneParked();
   ForEachSystem([](WorldSystem& s) { s.SceneUnloaded(); });

@@ -108,7 +108,9 @@ class World {
   }
   /// Ends a spawned clone as Destroy would (the same hooks at step 9, every Ref to it reads as none from the call on
   /// for the object's routines and from step 9 for the rest), then parks the tree for the next Spawn of its
-  /// original instead of freeing it. An object not made by Spawn, or whose original is gone, is destroyed.
+  /// original instead of freeing it. An object not made by Spawn, or whose original is gone, is destroyed. Spawned
+  /// clones that go with a destroyed parent or an unloaded scene are parked the same way while their original lives
+  /// on (balls cloned from kept templates outlast the level).
   void Despawn(Object* o);
   /// Trees parked for reuse (for tests and figures).
   [[nodiscard]] size_t parkedCount() const { return parked_.size(); }
@@ -213,6 +215,8 @@ class World {
   bool SameShape(const Object& original, const Object& clone) const;
   void ResetTree(const Object& original, Object& clone, CloneMap& map);
   void Park(Object* root);
+  [[nodiscard]] bool Poolable(const Object& o) const;
+  void ParkSpawnedDescendants(Object& o);
   void Unpark(Object* root);
   void FreeParked(size_t entry);
   void PruneParked();

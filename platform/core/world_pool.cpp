@@ -95,11 +95,28 @@ Object* World::SpawnImpl(const Object& original, Transform* parent, const std::p
   return clone;
 }
 
+bool World::Poolable(const Object& o) const {
+  const Entity* original = o.spawnedFrom_ ? HandleTable::Get(o.spawnedFrom_) : nullptr;
+  return original && !static_cast<const Object*>(original)->destroying_;
+}
+
 void World::Despawn(Object* o) {
   if (!o || o->destroying_) return;
-  const bool poolable = o->spawnedFrom_ && HandleTable::Get(o->spawnedFrom_);
+  const bool poolable = Poolable(*o);
   Destroy(o);
   o->despawning_ = poolable;
+}
+
+void World::ParkSpawnedDescendants(Object& o) {
+  auto& children = o.transform_->children_;
+  // Backwards: parking takes the child out of this list.
+  for (size_t i = children.size(); i-- > 0;) {
+    Object* c = children[i]->gameObject();
+    if (Poolable(*c))
+      Park(c);
+    else
+      ParkSpawnedDescendants(*c);
+  }
 }
 
 void World::Park(Object* root) {

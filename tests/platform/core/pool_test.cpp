@@ -125,5 +125,20 @@ TEST_F(PoolTest, TreesThatCannotBeReusedAreFreedOrNeverParked) {
   EXPECT_EQ(world.parkedCount(), 0u);
 }
 
+TEST_F(PoolTest, SpawnedClonesGoingWithTheirParentOrSceneWaitForTheNextSpawn) {
+  Object* tray = world.CreateObject("tray");
+  Object* inTray = world.Spawn(*tmpl, {}, math::IDENTITY, tray->transform());
+  Object* loose = SpawnAt({});
+  world.Destroy(tray);
+  world.Step(0.02f);
+  EXPECT_EQ(world.parkedCount(), 1u);
+  world.SetBuildList({{"next", [](World&, std::string&) { return true; }}});
+  ASSERT_TRUE(world.LoadSceneNow(0));
+  EXPECT_EQ(world.parkedCount(), 2u) << "the scene's loose clone too: its template is kept";
+  EXPECT_EQ(SpawnAt({}), loose);
+  EXPECT_EQ(SpawnAt({}), inTray);
+  EXPECT_EQ(world.parkedCount(), 0u);
+}
+
 }  // namespace
 }  // namespace sm
