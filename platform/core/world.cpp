@@ -41,6 +41,8 @@ World::~World() {
   for (auto& o : objects_)
     if (!o->transform_->parent_) Destroy(o.get());
   ApplyDestruction();
+  parked_.clear();  // in case a teardown hook spawned and ended something
+  parkedObjects_.clear();
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
