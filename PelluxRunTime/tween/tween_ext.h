@@ -24,6 +24,9 @@
 
 namespace sm {
 
+class CanvasGroup;
+class RectTransform;
+
 class TweenExt {
  public:
   TweenExt() = delete;
@@ -82,9 +85,25 @@ class TweenExt {
   static TweenDescr TweenScaleY(Transform* tf, float to, float time);
   static TweenDescr TweenScaleZ(Transform* tf, float to, float time);
 
-  // UI starters — built with the UI module: TweenPos / TweenAngle / TweenRotateAroundLocal / TweenScale on a UI
-  // rect, TweenSize (UI rect, 2-vector), TweenAlpha (UI rect graphic; canvas group), TweenAlphaText (UI rect
-  // text) and TextAlpha (scene object's UI text). They go here, on top of TweenEngine::Custom.
+  // ---- UI starters (defined in tween_ext_ui.cpp); the tween belongs to the element's scene object -----------------
+  /// Move of the UI rect's anchored position to (to.x, to.y) and of its local z to to.z.
+  static TweenDescr TweenPos(RectTransform* rect, Vec3 to, float time);
+  /// Rotation of the UI element to the Euler angles `to` (degrees), as on its transform.
+  static TweenDescr TweenAngle(RectTransform* rect, Vec3 to, float time);
+  /// Rotation by `add` degrees about the element's local axis.
+  static TweenDescr TweenRotateAroundLocal(RectTransform* rect, Vec3 axis, float add, float time);
+  /// Local scale of the UI element to `to`.
+  static TweenDescr TweenScale(RectTransform* rect, Vec3 to, float time);
+  /// Size (size delta) of the UI rect to `to`, canvas units.
+  static TweenDescr TweenSize(RectTransform* rect, Vec2 to, float time);
+  /// Alpha of the graphic on the UI rect's object (empty descriptor when it has none).
+  static TweenDescr TweenAlpha(RectTransform* rect, float to, float time);
+  /// Alpha of a canvas group.
+  static TweenDescr TweenAlpha(CanvasGroup* canvas, float to, float time);
+  /// Alpha of the text on the UI rect's object (empty descriptor when it has none).
+  static TweenDescr TweenAlphaText(RectTransform* rect, float to, float time);
+  /// Alpha of the UI text on `go` (empty descriptor when it has none).
+  static TweenDescr TextAlpha(Object* go, float to, float time);
 
   // ---- relative moves (the target is computed once, now) ----------------------------------------------------------
   static TweenDescr TweenPosBy(Transform* tf, Vec3 offset, float time);

@@ -2,6 +2,7 @@
 
 #include "PelluxRunTime/tween/tween_manual_time.h"
 #include "platform/core/type_registry.h"
+#include "platform/rig/rig_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/render_types.h"
 #include "platform/tween/tween_types.h"
@@ -12,6 +13,7 @@ void RegisterRuntimeTweenTypes() {
   RegisterTweenTypes();
   RegisterRenderTypes();
   RegisterPhysicsTypes();
+  RegisterRigTypes();
   TypeRegistry::Register<TweenManualTime>();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-/// Registers the component types of the HUD widgets (the win card and its stars) with the type registry.
+/// Registers the component types of the HUD widgets (win card and stars, tween labels and their pool, distance
+/// progress, progress bars, countdown, toast, pointer guide, goal progress and merge labels) with the type registry.
 namespace sm {
 
 /// Idempotent; call once at start-up before loading content.

@@ -108,6 +108,7 @@ void GlRenderer::Shutdown() {
   m.text.Release();
   m.particle.Release();
   m.background.Release();
+  m.procedural.Release();
   for (auto& [mesh, gm] : m.meshes) {
     glDeleteBuffers(1, &gm.vbo);
     glDeleteBuffers(1, &gm.ibo);
@@ -128,7 +129,7 @@ bool GlRenderer::Impl::BuildPrograms(std::string& error) {
   if (!lit.Build("lit", shaders::LIT, d, error) || !sdf.Build("sdf", shaders::SDF, d, error) ||
       !text.Build("text", shaders::TEXT, d, error) ||
       !particle.Build("particle", shaders::PARTICLE, d, error) ||
-      !background.Build("background", shaders::BACKGROUND, d, error))
+      !background.Build("background", shaders::BACKGROUND, d, error) || !BuildProceduralProgram(error))
     return false;
   const Program& l = lit;
   litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),

@@ -21,6 +21,7 @@ class LineRenderer;
 class ParticleSystem;
 class Renderer;
 class Material;
+class ProceduralImageBase;
 
 namespace gl {
 
@@ -54,6 +55,10 @@ struct ParticleUniforms {
 };
 struct BackgroundUniforms {
   GLint top, bottom, aspect;
+};
+struct ProceduralUniforms {
+  GLint viewProj, color, points, count, circle, shape, outlineColor, outlineWidth, fill, gradient, stopColors, stopTimes,
+      stopCount;
 };
 
 /// Component-wise product of two colours.
@@ -89,6 +94,8 @@ struct GlRenderer::Impl {
   gl::TextUniforms textU{};
   gl::ParticleUniforms particleU{};
   gl::BackgroundUniforms bgU{};
+  gl::Program procedural;
+  gl::ProceduralUniforms procU{};
   GLuint emptyVao = 0;
 
   // Streaming buffer for every non-mesh draw.
@@ -161,6 +168,10 @@ struct GlRenderer::Impl {
 
   // gl_ui_pass.cpp
   void DrawUi(RenderScene& scene);
+  // gl_procedural_image.cpp
+  bool BuildProceduralProgram(std::string& error);
+  /// Draws a procedural image in its rect; `M` is the element's local-to-world matrix, `color` its final colour.
+  void DrawProceduralImage(const ProceduralImageBase& img, const Mat4& M, Vec4 color);
 
   // Shared by passes.
   void UseSdf(const Mat4& viewProj);

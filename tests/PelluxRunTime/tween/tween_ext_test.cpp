@@ -230,7 +230,7 @@ TEST_F(Ext, SettersChangeOneCoordinate) {
   TweenExt::SetPosX(nullptr, 1);  // nothing to set
   EXPECT_EQ(tf->position(), Vec3(1, 9, -1));
   EXPECT_EQ(TweenExt::TweenColor(tf), Color::White());  // no render module: white
-  EXPECT_EQ(TweenExt::TweenPos(nullptr, Vec3(1), 1).id(), -1);
+  EXPECT_EQ(TweenExt::TweenPos(static_cast<Transform*>(nullptr), Vec3(1), 1).id(), -1);
 }
 
 TEST_F(Ext, ARangeValueTweenShowsItsStartAtTheFirstStepAndEndsOnTime) {
