@@ -19,6 +19,20 @@ void ForEachClonedComponent(const Object& src, F&& f) {
     if (!sc->isDestroying() && (sc->GetType().create || sc.get() == src.transform())) f(*sc);
 }
 
+// Code-side listeners are not copied by cloning: a reused clone must not keep those of its earlier life.
+void DropListeners(void* value, const ValueOps& ops) {
+  switch (ops.kind) {
+    case ValueKind::Event: static_cast<Event*>(value)->RemoveAllListeners(); break;
+    case ValueKind::List:
+      for (size_t i = 0, n = ops.size(value); i < n; ++i) DropListeners(ops.at(value, i), *ops.element);
+      break;
+    case ValueKind::Record:
+      for (const FieldInfo& f : ops.fields()) DropListeners(f.ptr(value), *f.ops);
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 bool World::SameShape(const Object& original, const Object& clone) const {
@@ -52,7 +66,10 @@ void World::ResetTree(const Object& src, Object& o, CloneMap& map) {
     c->enabled_ = sc.enabled_;
     c->awoken_ = c->started_ = c->startQueued_ = c->enabledCalled_ = c->destroying_ = false;
     for (const TypeInfo* t = &sc.GetType(); t; t = t->base)
-      for (const FieldInfo& f : t->fields) f.ops->assign(f.ptr(c), f.ptr(const_cast<Component*>(&sc)));
+      for (const FieldInfo& f : t->fields) {
+        f.ops->assign(f.ptr(c), f.ptr(const_cast<Component*>(&sc)));
+        DropListeners(f.ptr(c), *f.ops);
+      }
     map.Add(&sc, c);
   });
   o.transform_->Touch();

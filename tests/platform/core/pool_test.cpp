@@ -14,7 +14,10 @@ struct Piece : Component {
   SM_COMPONENT(Piece, Component)
   int value = 0;
   Ref<Piece> partner;  // the piece on the template's child
-  static void Reflect(TypeBuilder<Piece>& t) { t.Field<&Piece::value>("value").Field<&Piece::partner>("partner"); }
+  Event touched;
+  static void Reflect(TypeBuilder<Piece>& t) {
+    t.Field<&Piece::value>("value").Field<&Piece::partner>("partner").Field<&Piece::touched>("touched");
+  }
   void Awake() override { g_hooks.push_back("Awake " + std::to_string(value)); }
   void OnEnable() override { g_hooks.push_back("OnEnable"); }
   void Start() override { g_hooks.push_back("Start"); }
@@ -50,6 +53,8 @@ TEST_F(PoolTest, AReusedCloneIsResetAndLivesAgainAsAFreshOne) {
   // Its life changes what a reset must undo: fields, names, placement, active flags.
   piece->value = 99;
   piece->partner = nullptr;
+  int heard = 0;
+  piece->touched.AddListener([&heard] { ++heard; });
   first->name = "renamed";
   first->transform()->GetChild(0)->SetLocalPosition({5, 5, 5});
   first->transform()->GetChild(0)->gameObject()->SetActive(false);
@@ -76,6 +81,8 @@ TEST_F(PoolTest, AReusedCloneIsResetAndLivesAgainAsAFreshOne) {
   Object* child = again->transform()->GetChild(0)->gameObject();
   EXPECT_EQ(again->name, "ball");
   EXPECT_EQ(p->value, 7);
+  p->touched.Invoke();
+  EXPECT_EQ(heard, 0) << "listeners of the earlier life are dropped";
   EXPECT_EQ(p->partner.get(), child->GetComponent<Piece>()) << "references into the tree point into the reused tree";
   EXPECT_TRUE(child->activeSelf());
   EXPECT_EQ(child->transform()->position(), Vec3(0, 3, 0));
