@@ -11,6 +11,12 @@ if(SM_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SM_WARNINGS -Wno-maybe-uninitialized)
 endif()
 
+if(SM_TSAN)
+  # ThreadSanitizer for the soft-body solver's worker threads (./test --tsan).
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(SM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

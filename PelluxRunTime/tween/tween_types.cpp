@@ -5,6 +5,7 @@
 #include "platform/rig/rig_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/render_types.h"
+#include "platform/services/services_types.h"
 #include "platform/tween/tween_types.h"
 
 namespace sm {
@@ -14,6 +15,7 @@ void RegisterRuntimeTweenTypes() {
   RegisterRenderTypes();
   RegisterPhysicsTypes();
   RegisterRigTypes();
+  RegisterServicesTypes();  // the deformers the deformer tweens drive
   TypeRegistry::Register<TweenManualTime>();
 }
 

@@ -12,9 +12,23 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_settings.h"
+#include "platform/render/material_library.h"
 
 namespace softmerge {
 namespace fs = std::filesystem;
+
+std::vector<std::string> CheckMaterials(const fs::path& dir) {
+  std::vector<std::string> problems;
+  std::error_code ec;
+  if (fs::exists(dir / "materials.json", ec)) {
+    // Decodes every texture the materials name, so a missing or broken image is reported with its field.
+    sm::WorldSettings ws;
+    ws.inMemorySettings = true;
+    sm::World scratch(std::move(ws));
+    if (auto r = sm::MaterialLibrary::Of(scratch).LoadFile(dir / "materials.json"); !r) problems.push_back(r.error());
+  }
+  return problems;
+}
 
 namespace {
 
@@ -73,6 +87,7 @@ std::vector<std::string> CheckAllContent(const fs::path& dir) {
   const sm::PhysicsSettings physics = sm::PhysicsSettings::Project();
   sm::Result<sm::GameStart> start = sm::StartGame(dir);
   std::vector<std::string> problems = sm::content::CheckContent(dir);
+  for (auto& p : CheckMaterials(dir)) problems.push_back(std::move(p));
   if (!start) {
     for (auto& p : Lines(start.error())) problems.push_back(std::move(p));
   }

@@ -17,6 +17,10 @@ void CheckPlayScenes(const std::filesystem::path& dir, const std::vector<sm::Sce
                      std::vector<std::string>& problems,
                      const std::string& listFile = "build.json");
 
+/// The material file of `dir` (materials.json, when there is one) with every texture it names decoded: one line per
+/// problem, naming the file, the JSON path and what was expected; empty when all is well.
+[[nodiscard]] std::vector<std::string> CheckMaterials(const std::filesystem::path& dir);
+
 /// Everything: the content loader's checks (build list, scenes, templates, layers), the settings files and, when
 /// those pass, the play checks of every scene in the build list (each scene built in a scratch world with stored
 /// settings in memory). One line per problem; empty when all is well. Starts the game on `dir` (StartGame).

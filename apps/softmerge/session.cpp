@@ -20,6 +20,8 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/render/material_library.h"
+#include "platform/render/texture.h"
 
 #ifndef SM_CONTENT_DIR
 #define SM_CONTENT_DIR "content"
@@ -143,6 +145,13 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   if (o.levels) s->levelTarget_ = *o.levels;
   else if (o.autoplay && o.headless && !o.frames && !o.seconds) s->levelTarget_ = world.sceneCount() - 1;
 
+  // Materials before the boot scene: what its objects resolve while being built (a showcase's own renderers) must
+  // find the library filled, not settle on the default for the rest of the run.
+  sm::TextureLibrary::Of(world).SetRoot(dir);
+  std::error_code mec;
+  if (std::filesystem::exists(dir / "materials.json", mec))
+    if (sm::Result<void> loaded = sm::MaterialLibrary::Of(world).LoadFile(dir / "materials.json"); !loaded)
+      sm::LogError("app", loaded.error());
   if (!world.LoadSceneNow(0)) return fail("the boot scene '" + world.activeSceneName() + "' does not load");
   code = EXIT_OK;
   return s;

@@ -60,19 +60,16 @@ PileResult RunBulletPile(int count, int steps) {
   }
 
   PileResult r;
-  double measured = 0;
-  int measuredSteps = 0;
+  StepTimer timer;
   for (int s = 1; s <= steps; ++s) {
     const auto t0 = std::chrono::steady_clock::now();
     world.stepSimulation(STEP, 0);
     const auto t1 = std::chrono::steady_clock::now();
-    if (s >= r.measuredFrom) {
-      measured += std::chrono::duration<double, std::milli>(t1 - t0).count();
-      ++measuredSteps;
-    }
+    timer.Add(s, std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   r.measuredTo = steps;
-  r.msPerStep = measuredSteps ? measured / measuredSteps : 0;
+  timer.Into(r);
+  r.awakeAtEnd = count;
   double minRatio = 1e9, speed = 0;
   for (size_t k = 0; k < balls.size(); ++k) {
     minRatio = std::min(minRatio, double(balls[k]->getVolume()) / restVolume[k]);

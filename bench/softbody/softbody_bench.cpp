@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench/softbody/pile_scene.h"
@@ -30,6 +31,13 @@ std::vector<Collider> SceneColliders() {
   return out;
 }
 
+SoftBodySolverSettings PileSettings(bool sleeping, int threads = 1) {
+  SoftBodySolverSettings s;
+  s.allowSleeping = sleeping;
+  s.threads = threads;
+  return s;
+}
+
 struct OurPile {
   explicit OurPile(int count, SoftBodySolverSettings settings = {}) : solver(settings), colliders(SceneColliders()) {
     BallBlueprint bp;
@@ -49,22 +57,18 @@ struct OurPile {
   std::vector<BodyId> ids;
 };
 
-PileResult RunOurPile(int count, int steps, bool verbose) {
-  OurPile pile(count);
+PileResult RunOurPile(int count, const SoftBodySolverSettings& settings, bool verbose) {
+  OurPile pile(count, settings);
   PileResult r;
-  double measured = 0;
-  int measuredSteps = 0;
-  long long allocations = 0;
-  for (int s = 1; s <= steps; ++s) {
+  StepTimer timer;
+  uint64_t allocations = 0;
+  for (int s = 1; s <= PILE_STEPS; ++s) {
     const uint64_t a0 = sm::bench::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     pile.Step();
     const auto t1 = std::chrono::steady_clock::now();
-    if (s >= r.measuredFrom) {
-      measured += std::chrono::duration<double, std::milli>(t1 - t0).count();
-      allocations += sm::bench::AllocationCount() - a0;
-      ++measuredSteps;
-    }
+    timer.Add(s, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (s >= AWAKE_FROM) allocations += sm::bench::AllocationCount() - a0;
     if (verbose && s % 60 == 0) {
       const StepStats& st = pile.solver.LastStepStats();
       double speed = 0, minRatio = 1e9;
@@ -77,9 +81,9 @@ PileResult RunOurPile(int count, int steps, bool verbose) {
                   speed / count, st.overflow);
     }
   }
-  r.measuredTo = steps;
-  r.msPerStep = measuredSteps ? measured / measuredSteps : 0;
-  r.allocationsPerStep = measuredSteps ? double(allocations) / measuredSteps : 0;
+  timer.Into(r);
+  r.allocationsPerStep = double(allocations) / double(PILE_STEPS - AWAKE_FROM + 1);
+  r.awakeAtEnd = pile.solver.LastStepStats().awakeBodies;
   double minRatio = 1e9, speed = 0;
   for (BodyId id : pile.ids) {
     minRatio = std::min(minRatio, double(pile.solver.Volume(id) / pile.solver.RestVolume(id)));
@@ -90,53 +94,135 @@ PileResult RunOurPile(int count, int steps, bool verbose) {
   return r;
 }
 
+struct Row {
+  const char* run;
+  int threads;
+  bool settled;  // timed over the settled window instead of the awake one
+  const PileResult* result;
+  const PileResult* peer;  // the Bullet figure this row is compared with, or nullptr
+  bool ours = true;        // our solver (allocations are counted for it only)
+};
+
+void PrintRow(int n, const Row& row) {
+  const PileResult& r = *row.result;
+  const bool have = row.settled ? r.complete() : r.measuredTo >= AWAKE_FROM;
+  const double ms = row.settled ? r.msSettled : r.msAwake;
+  char steps[32], msText[32] = "-", ratio[32] = "-", vol[32] = "-", speed[32] = "-", awake[32] = "-", allocs[32] = "-";
+  if (have) {
+    std::snprintf(steps, sizeof steps, "%d..%d", row.settled ? SETTLED_FROM : AWAKE_FROM, r.measuredTo);
+  } else {
+    std::snprintf(steps, sizeof steps, "-");
+  }
+  if (have) std::snprintf(msText, sizeof msText, ms >= 0.1 ? "%.3f" : "%.4f", ms);
+  if (row.peer) {
+    const double peerMs = row.settled ? row.peer->msSettled : row.peer->msAwake;
+    if (have && peerMs > 0) std::snprintf(ratio, sizeof ratio, "%.1fx", peerMs / ms);
+  }
+  if (row.ours) std::snprintf(allocs, sizeof allocs, "%.1f", r.allocationsPerStep);
+  if (r.complete()) {
+    std::snprintf(vol, sizeof vol, "%.3f", r.minVolumeRatio);
+    std::snprintf(speed, sizeof speed, "%.4f", r.meanCentreSpeed);
+    std::snprintf(awake, sizeof awake, "%d", r.awakeAtEnd);
+  }
+  std::printf("%4d | %-34s | %7d | %8s | %8s | %9s | %9s | %9s | %6s | %s\n", n, row.run, row.threads, steps, msText,
+              ratio, vol, speed, awake, allocs);
+}
+
 void PrintTable(bool full, bool verbose, bool skipBullet) {
-  std::printf("Soft-body pile: balls r=0.5, 128 particles, dropped into a 6x10x6 box, 60 Hz, 600 steps (10 s)\n");
-  std::printf("ms/step = mean over steps 121..600; volume = smallest ball volume / rest; speed = mean |centre "
-              "velocity| at 10 s\n\n");
-  std::printf("%5s | %10s %10s %8s | %8s %8s | %9s %9s | %s\n", "N", "ours ms", "bullet ms", "speedup", "ours vol",
-              "bul vol", "ours v", "bullet v", "ours allocs/step");
+  std::printf("Soft-body pile: balls r=0.5, 128 particles, dropped into a 6x10x6 box, 60 Hz, %d steps (10 s)\n",
+              PILE_STEPS);
+  std::printf("awake = sleeping off, timed from step %d (the drop is over); settled = sleeping on, timed from step %d "
+              "(7 s, past the 6 s the pile has to fall asleep)\n",
+              AWAKE_FROM, SETTLED_FROM);
+  std::printf("Bullet's soft bodies never sleep: its settled figure is its awake pile over the later window.\n");
+  std::printf("threads = the solver's thread setting (the 8-thread rows give the same bits as the 1-thread ones; pin "
+              "the run to 8 free cores, e.g. taskset -c 0-7)\n");
+  std::printf("vs Bullet = Bullet ms / ours ms over the same window; worst vol = smallest ball volume / rest; "
+              "centre v = mean |centre velocity|; awake = bodies simulated in the last step (all at 10 s)\n\n");
+  std::printf("%4s | %-34s | %7s | %8s | %8s | %9s | %9s | %9s | %6s | %s\n", "N", "run", "threads", "steps",
+              "ms/step", "vs Bullet", "worst vol", "centre v", "awake", "allocs/step");
   for (int n : {10, 50, 200}) {
-    const PileResult ours = RunOurPile(n, 600, verbose);
+    const PileResult awake1 = RunOurPile(n, PileSettings(false), verbose);
+    const PileResult awake8 = RunOurPile(n, PileSettings(false, 8), false);
+    const PileResult settled = RunOurPile(n, PileSettings(true), verbose);
     PileResult peer;
-    bool peerRan = !skipBullet;
-    if (peerRan) peer = RunBulletPile(n, (n >= 200 && !full) ? 180 : 600);
-    const bool peerComplete = peerRan && peer.measuredTo == 600;
-    char bms[32] = "-", bvol[32] = "-", bv[32] = "-", sp[32] = "-";
+    const bool peerRan = !skipBullet;
+    if (peerRan) peer = RunBulletPile(n, (n >= 200 && !full) ? 180 : PILE_STEPS);
+    const PileResult* cmp = peerRan ? &peer : nullptr;
+    PrintRow(n, {"ours, awake (sleeping off)", 1, false, &awake1, cmp});
+    PrintRow(n, {"ours, awake (sleeping off)", 8, false, &awake8, cmp});
+    PrintRow(n, {"ours, settled (sleeping on)", 1, true, &settled, cmp});
     if (peerRan) {
-      std::snprintf(bms, sizeof bms, "%.2f%s", peer.msPerStep, peerComplete ? "" : "*");
-      std::snprintf(sp, sizeof sp, "%.1fx", peer.msPerStep / ours.msPerStep);
+      PrintRow(n, {"Bullet, awake", 1, false, &peer, nullptr, false});
+      PrintRow(n, {"Bullet, settled (never sleeps)", 1, true, &peer, nullptr, false});
     }
-    if (peerComplete) {
-      std::snprintf(bvol, sizeof bvol, "%.3f", peer.minVolumeRatio);
-      std::snprintf(bv, sizeof bv, "%.4f", peer.meanCentreSpeed);
-    }
-    std::printf("%5d | %10.3f %10s %8s | %8.3f %8s | %9.4f %9s | %.1f\n", n, ours.msPerStep, bms, sp,
-                ours.minVolumeRatio, bvol, ours.meanCentreSpeed, bv, ours.allocationsPerStep);
     std::fflush(stdout);
   }
-  if (!full && !skipBullet) std::printf("* Bullet at N=200 timed over steps 121..180 only; run with --full for 10 s\n");
+  if (!full && !skipBullet)
+    std::printf("Bullet at N=200 runs steps 1..180 only (timing from %d); run with --full for the whole 10 s\n",
+                AWAKE_FROM);
   std::printf("\n");
 }
 
-// One step of a pile that is still settling (steps 121+), sleeping on: what a frame of the game costs.
-void BM_PileStep(benchmark::State& state) {
-  OurPile pile(int(state.range(0)));
-  for (int s = 0; s < 120; ++s) pile.Step();
-  for (auto _ : state) pile.Step();
-  state.counters["awake"] = pile.solver.LastStepStats().awakeBodies;
-}
-BENCHMARK(BM_PileStep)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+// Steps one pile through a window of steps [from, PILE_STEPS], round and round: when the window ends the pile is
+// rebuilt and run up to `from` again with the clock stopped, so every timed step is one of the window's.
+class WindowedPile {
+ public:
+  WindowedPile(int count, SoftBodySolverSettings settings, int from) : count_(count), settings_(settings), from_(from) {
+    Reset();
+  }
+  void Step(benchmark::State& state) {
+    if (step_ > PILE_STEPS) {
+      state.PauseTiming();
+      Reset();
+      state.ResumeTiming();
+    }
+    pile_->Step();
+    ++step_;
+  }
+  [[nodiscard]] const SoftBodySolver& solver() const { return pile_->solver; }
 
-// The same with sleeping off: the cost of a pile that never rests (upper bound per step).
+ private:
+  void Reset() {
+    pile_ = std::make_unique<OurPile>(count_, settings_);
+    for (step_ = 1; step_ < from_; ++step_) pile_->Step();
+  }
+  int count_;
+  SoftBodySolverSettings settings_;
+  int from_;
+  int step_ = 1;  // the step the next Step() makes
+  std::unique_ptr<OurPile> pile_;
+};
+
+// One step of a pile with sleeping off, every ball simulated (steps 121..600: falling is over, the pile is resting
+// or settling): the cost of the solver's full work per step.
+// Arguments: balls, solver threads.
 void BM_PileStepAwake(benchmark::State& state) {
-  SoftBodySolverSettings settings;
-  settings.allowSleeping = false;
-  OurPile pile(int(state.range(0)), settings);
-  for (int s = 0; s < 240; ++s) pile.Step();
-  for (auto _ : state) pile.Step();
+  WindowedPile pile(int(state.range(0)), PileSettings(false, int(state.range(1))), AWAKE_FROM);
+  for (auto _ : state) pile.Step(state);
+  state.counters["awake"] = pile.solver().LastStepStats().awakeBodies;
 }
-BENCHMARK(BM_PileStepAwake)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PileStepAwake)
+    ->ArgsProduct({{10, 50, 200}, {1, 8}})
+    ->ArgNames({"balls", "threads"})
+    ->Unit(benchmark::kMillisecond);
+
+// One step of a pile with sleeping on while it comes to rest (steps 121..600): what a frame of the game costs
+// after a burst of shots.
+void BM_PileStepSettling(benchmark::State& state) {
+  WindowedPile pile(int(state.range(0)), PileSettings(true), AWAKE_FROM);
+  for (auto _ : state) pile.Step(state);
+}
+BENCHMARK(BM_PileStepSettling)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// One step of a settled pile with sleeping on (steps 421..600, after the 6 s it has to fall asleep): the cost of a
+// pile at rest.
+void BM_PileStepSettled(benchmark::State& state) {
+  WindowedPile pile(int(state.range(0)), PileSettings(true), SETTLED_FROM);
+  for (auto _ : state) pile.Step(state);
+  state.counters["awake"] = pile.solver().LastStepStats().awakeBodies;
+}
+BENCHMARK(BM_PileStepSettled)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sm::softbody::bench

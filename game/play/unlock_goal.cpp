@@ -5,13 +5,17 @@
 #include <cstdlib>
 #include <limits>
 
+#include "PelluxRunTime/effects/flicker.h"
 #include "PelluxRunTime/effects/screen_shake.h"
+#include "PelluxRunTime/effects/shiny.h"
 #include "PelluxRunTime/tween/tween_ext.h"
 #include "game/flow/ui_manager.h"
 #include "game/play/soft_ball.h"
 #include "game/play/soft_ball_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/render/material_library.h"
+#include "platform/render/renderer.h"
 #include "platform/render/text.h"
 #include "platform/services/analytics.h"
 
@@ -73,6 +77,38 @@ void UnlockGoal::ShowPreviewBall() {
   ball->DisableShadow();
   ball->transform()->SetParent(transform(), true);
   ball->transform()->SetLocalScale(Vec3(1.0f));
+  AddPreviewShine(*ball);
+}
+
+void UnlockGoal::AddPreviewShine(SoftBall& ball) {
+  std::shared_ptr<Material> mat = MaterialLibrary::Of(world()).Find(PREVIEW_SHINE_MATERIAL);
+  float diameter = ball.diameter();
+  if (!mat || diameter <= 0) return;
+  Object* o = world().CreateObject("Goal Shine");
+  o->transform()->SetParent(ball.transform(), false);
+  // A hair larger than the ball so that the sheen lies on its surface, never inside it.
+  Vec3 parentScale = glm::max(glm::abs(ball.transform()->lossyScale()), Vec3(1e-4f));
+  o->transform()->SetLocalScale(Vec3(diameter * 1.04f) / parentScale);
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->mesh = MeshKind::Sphere;
+  r->castShadows = false;
+  r->SetSharedMaterial(mat);
+  auto* shell = o->AddComponent<ShinyShell>();
+  shell->autoShine = true;
+  shell->shineDelay = 3.5f;
+  shell->duration = 0.7f;
+}
+
+void UnlockGoal::FlashGoalBall(SoftBall& ball) {
+  Renderer* r = ball.mainRenderer.get();
+  if (!r) return;
+  auto* f = ball.gameObject()->AddComponent<ColorFlicker>();
+  f->mainRenderer = Ref<Renderer>(r);
+  f->type = ColorFlickerType::Emission;
+  f->toEmissionColor = Color(0.55f, 0.5f, 0.42f, 1);
+  f->duration = GOAL_FLASH_SECONDS / 3;
+  f->times = 2;
+  f->Blink();
 }
 
 void UnlockGoal::SetString(float text) {
@@ -81,13 +117,28 @@ void UnlockGoal::SetString(float text) {
 
 void UnlockGoal::OnBallMerged(GameEventArgs e) {
   // Only a merge result counts; a ball merely launched at the goal size does not.
-  const SoftBall* ball = e.data.As<SoftBall>();
-  if (ball && ball->ballSize == targetGoal) GoalCompleted();
+  SoftBall* ball = e.data.As<SoftBall>();
+  if (!ball || ball->ballSize != targetGoal) return;
+  // The result is settled at once; only the show waits for the new ball's flash. The celebration is this
+  // component's own delayed call, so it comes even when the ball merges on or is gone before the flash ends.
+  FlashGoalBall(*ball);
+  ReportWin();
+  TweenExt::After(this, GOAL_FLASH_SECONDS, [self = Ref<UnlockGoal>(this)] {
+    if (UnlockGoal* g = self.get()) g->Celebrate();
+  });
 }
 
 void UnlockGoal::GoalCompleted() {
+  Celebrate();
+  ReportWin();
+}
+
+void UnlockGoal::Celebrate() {
   if (Object* c = confetti.get()) c->SetActive(true);
   ScreenShake::LightShake();
+}
+
+void UnlockGoal::ReportWin() {
   TarvelGUI::UIManager::totalStar = float(STARS);
   const int64_t score = Score();
   TarvelGUI::UIManager::totalScore = float(score);

@@ -27,6 +27,8 @@ struct IntPair {
   friend bool operator==(const IntPair&, const IntPair&) = default;
 };
 
+class SoftBall;
+
 class UnlockGoal : public Component {
   SM_COMPONENT(UnlockGoal, Component)
   static void Reflect(TypeBuilder<UnlockGoal>& t);
@@ -63,8 +65,17 @@ class UnlockGoal : public Component {
   /// The win: confetti, light shake, result for the HUD, LevelComplete, the game-finished report.
   void GoalCompleted();
 
+  /// Seconds the ball that makes the goal flashes before the confetti (three flips of its emission).
+  static constexpr float GOAL_FLASH_SECONDS = 0.24f;
+  /// The shared material of the sheen that passes over the preview ball every few seconds (none: no sheen).
+  static constexpr const char* PREVIEW_SHINE_MATERIAL = "GoalShine";
+
  private:
   void OnBallMerged(GameEventArgs e);
+  void Celebrate();
+  void ReportWin();
+  void AddPreviewShine(SoftBall& ball);
+  void FlashGoalBall(SoftBall& ball);
 };
 
 /// 2^n as an integer; 0 for n < 0 and INT32_MAX for n > 30.

@@ -11,6 +11,7 @@
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/material_library.h"
 #include "platform/app/app_types.h"
+#include "platform/render/texture.h"
 
 namespace sm {
 
@@ -18,6 +19,7 @@ void PrepareWorldForDriver(World& world, const DriverSettings& s, int screenWidt
   RegisterAppTypes();
   world.GetSystem<InputSystem>().SetScreenSize(screenWidth, screenHeight);
   std::error_code ec;
+  if (!s.contentDir.empty()) TextureLibrary::Of(world).SetRoot(s.contentDir);
   std::filesystem::path materials = s.contentDir / "materials.json";
   if (!s.contentDir.empty() && std::filesystem::exists(materials, ec)) {
     if (Result<void> loaded = MaterialLibrary::Of(world).LoadFile(materials); !loaded) LogError("app", loaded.error());

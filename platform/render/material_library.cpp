@@ -7,12 +7,13 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/texture.h"
 
 namespace sm {
 
 using nlohmann::json;
 
-MaterialLibrary::MaterialLibrary(World&) {
+MaterialLibrary::MaterialLibrary(World& world) : world_(world) {
   default_ = std::make_shared<Material>("Default", "Lit");
   default_->SetColor(BASE_COLOR, Color::White());
 }
@@ -58,6 +59,9 @@ namespace {
 struct Parser {
   std::string_view source;
   std::string& error;
+  // Where texture names are resolved when the text came from a file; decoded images go to `textures`.
+  const std::filesystem::path* textureRoot = nullptr;
+  TextureLibrary* textures = nullptr;
 
   bool Fail(const std::string& path, const std::string& expected) {
     error = Str(source, ": ", path, ": expected ", expected);
@@ -92,6 +96,18 @@ struct Parser {
     out = Vec4(0);
     for (size_t i = 0; i < j.size(); ++i)
       if (!Number(j[i], Str(path, "[", i, "]"), out[int(i)])) return false;
+    return true;
+  }
+
+  // A texture a material names must be an image inside the content folder that decodes: a broken one is a
+  // content error now, not a grey surface found on a screenshot later.
+  bool CheckTexture(const std::string& file, const std::string& path) {
+    if (!IsSafeAssetPath(file)) return Fail(path, "a path inside the content folder (relative, without '..')");
+    if (!textureRoot) return true;
+    TextureData data;
+    std::string why;
+    if (!LoadTextureFile(*textureRoot / file, data, why)) return Fail(path, Str("a PNG image (", why, ")"));
+    if (textures) textures->Add(file, std::move(data));
     return true;
   }
 
@@ -132,7 +148,7 @@ struct Parser {
       }
     if (m.contains("floats"))
       for (auto& [k, v] : m["floats"].items()) {
-        float f;
+        float f = 0;
         if (!Number(v, Str(path, ".floats.", k), f)) return false;
         mat->SetFloat(k, f);
       }
@@ -150,7 +166,9 @@ struct Parser {
         mat->SetTexture(id, "");
         if (v.contains("texture")) {
           if (!v["texture"].is_string()) return Fail(tp + ".texture", "a string");
-          mat->SetTexture(id, v["texture"].get<std::string>());
+          std::string file = v["texture"].get<std::string>();
+          if (!file.empty() && !CheckTexture(file, tp + ".texture")) return false;
+          mat->SetTexture(id, std::move(file));
         }
         Vec4 vec;
         if (v.contains("scale")) {
@@ -170,12 +188,17 @@ struct Parser {
 }  // namespace
 
 Result<void> MaterialLibrary::LoadJson(std::string_view text, std::string_view source) {
+  return Parse(text, source, nullptr);
+}
+
+Result<void> MaterialLibrary::Parse(std::string_view text, std::string_view source,
+                                    const std::filesystem::path* textureRoot) {
   std::string error;
   // All or nothing: the materials are parsed into a list first and added only once every one has been read.
   auto parse = [&](std::vector<std::shared_ptr<Material>>& parsed) {
     json root =
         json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    Parser p{source, error};
+    Parser p{source, error, textureRoot, textureRoot ? &TextureLibrary::Of(world_) : nullptr};
     if (root.is_discarded()) return p.Fail("$", "valid JSON");
     if (!root.is_object() || !root.contains("materials") || !root["materials"].is_array())
       return p.Fail("$.materials", "an array of materials");
@@ -200,7 +223,8 @@ Result<void> MaterialLibrary::LoadFile(const std::filesystem::path& path) {
   if (!in) return Result<void>::Fail(Str(path.string(), ": cannot be read"));
   std::stringstream ss;
   ss << in.rdbuf();
-  return LoadJson(ss.str(), path.string());
+  std::filesystem::path dir = path.parent_path();
+  return Parse(ss.str(), path.string(), &dir);
 }
 
 const std::shared_ptr<Material>& MaterialRef::Resolve(World& world) {

@@ -43,13 +43,17 @@ class MaterialLibrary final : public WorldSystem {
   [[nodiscard]] const std::shared_ptr<Material>& Default() const { return default_; }
   [[nodiscard]] size_t size() const { return materials_.size(); }
 
-  /// Loads every material of a material file. On error nothing is added and the error names the file, the JSON
-  /// path and what was expected.
+  /// Loads every material of a material file. Texture names are paths relative to the file's folder; each must
+  /// decode (the images go to the world's TextureLibrary). On error nothing is added and the error names the file,
+  /// the JSON path and what was expected.
   [[nodiscard]] Result<void> LoadFile(const std::filesystem::path& path);
-  /// The same from text; `source` names it in errors.
+  /// The same from text; `source` names it in errors. Texture names are checked for safety, not read.
   [[nodiscard]] Result<void> LoadJson(std::string_view text, std::string_view source);
 
  private:
+  Result<void> Parse(std::string_view text, std::string_view source, const std::filesystem::path* textureRoot);
+
+  World& world_;
   std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
   std::shared_ptr<Material> default_;
 };

@@ -3,6 +3,7 @@
 ///
 /// Built-in meshes are made once per process on first use and never change (SharedMesh); custom meshes are
 /// owned by whoever makes them and shared through std::shared_ptr.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +13,22 @@
 
 namespace sm {
 
+/// Which mesh object this is, for caches keyed by address: every mesh made, copied into or assigned to gets a new
+/// value, so a mesh that later lives at a freed mesh's address never passes for it.
+struct MeshIdentity {
+  uint64_t value = Next();
+  MeshIdentity() = default;
+  MeshIdentity(const MeshIdentity&) : value(Next()) {}
+  MeshIdentity& operator=(const MeshIdentity&) {
+    value = Next();
+    return *this;
+  }
+  static uint64_t Next() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+};
+
 struct Mesh {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
@@ -19,6 +36,7 @@ struct Mesh {
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
   /// Bumped by whoever rewrites the arrays, so that a backend re-uploads them.
   uint32_t version = 0;
+  MeshIdentity identity;  // see MeshIdentity
 
   [[nodiscard]] size_t vertexCount() const { return positions.size(); }
   [[nodiscard]] size_t triangleCount() const { return indices.size() / 3; }

@@ -7,6 +7,7 @@
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
 
@@ -109,40 +110,43 @@ void SoftBodySolver::PrepareColliders(std::span<const Collider> colliders) {
 
 void SoftBodySolver::UpdateBounds(float dt) {
   const float g = glm::length(settings_.gravity);
-  for (Body& b : bodies_) {
-    if (b.sleeping) continue;
-    glm::vec3 c(0), v(0);
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-      c += pos_[i];
-      v += vel_[i];
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, g, dt](uint32_t begin, uint32_t end) {
+    for (uint32_t k = begin; k < end; ++k) {
+      Body& b = bodies_[k];
+      if (b.sleeping) continue;
+      glm::vec3 c(0), v(0);
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+        c += pos_[i];
+        v += vel_[i];
+      }
+      c /= float(b.count);
+      v /= float(b.count);
+      float maxD2 = 0, maxV2 = 0;
+      glm::vec3 sq(0), cr(0);  // sum of r r^T: diagonal and (xy, yz, zx)
+      glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+        const glm::vec3 d = pos_[i] - c;
+        const glm::vec3 dv = vel_[i] - v;
+        sq += d * d;
+        cr += glm::vec3(d.x * d.y, d.y * d.z, d.z * d.x);
+        maxD2 = std::max(maxD2, glm::dot(d, d));
+        maxV2 = std::max(maxV2, glm::dot(dv, dv));
+        lo = glm::min(lo, pos_[i]);
+        hi = glm::max(hi, pos_[i]);
+      }
+      // Inertia of the particles about the centre, per unit particle mass (what the deformation damper needs).
+      const glm::mat3 inertia(sq.y + sq.z, -cr.x, -cr.z, -cr.x, sq.x + sq.z, -cr.y, -cr.z, -cr.y, sq.x + sq.y);
+      b.invInertia = std::fabs(glm::determinant(inertia)) > 1e-20f ? glm::inverse(inertia) : glm::mat3(0);
+      b.centre = c;
+      b.velocity = v;
+      b.spread = std::sqrt(maxV2);
+      b.boundRadius = std::sqrt(maxD2) + b.particleRadius;
+      // Contacts can speed a particle up during the step, hence the safety factor on the speed bound.
+      b.reach = PairReach(glm::length(v) + b.spread + g * dt, dt, b.particleRadius);
+      b.lo = lo - glm::vec3(b.particleRadius + b.reach);
+      b.hi = hi + glm::vec3(b.particleRadius + b.reach);
     }
-    c /= float(b.count);
-    v /= float(b.count);
-    float maxD2 = 0, maxV2 = 0;
-    glm::vec3 sq(0), cr(0);  // sum of r r^T: diagonal and (xy, yz, zx)
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-      const glm::vec3 d = pos_[i] - c;
-      const glm::vec3 dv = vel_[i] - v;
-      sq += d * d;
-      cr += glm::vec3(d.x * d.y, d.y * d.z, d.z * d.x);
-      maxD2 = std::max(maxD2, glm::dot(d, d));
-      maxV2 = std::max(maxV2, glm::dot(dv, dv));
-      lo = glm::min(lo, pos_[i]);
-      hi = glm::max(hi, pos_[i]);
-    }
-    // Inertia of the particles about the centre, per unit particle mass (what the deformation damper needs).
-    const glm::mat3 inertia(sq.y + sq.z, -cr.x, -cr.z, -cr.x, sq.x + sq.z, -cr.y, -cr.z, -cr.y, sq.x + sq.y);
-    b.invInertia = std::fabs(glm::determinant(inertia)) > 1e-20f ? glm::inverse(inertia) : glm::mat3(0);
-    b.centre = c;
-    b.velocity = v;
-    b.spread = std::sqrt(maxV2);
-    b.boundRadius = std::sqrt(maxD2) + b.particleRadius;
-    // Contacts can speed a particle up during the step, hence the safety factor on the speed bound.
-    b.reach = PairReach(glm::length(v) + b.spread + g * dt, dt, b.particleRadius);
-    b.lo = lo - glm::vec3(b.particleRadius + b.reach);
-    b.hi = hi + glm::vec3(b.particleRadius + b.reach);
-  }
+  });
 }
 
 void SoftBodySolver::FindBodyPairs() {
@@ -235,24 +239,37 @@ void SoftBodySolver::FindParticlePairs() {
     if (nearB_.empty()) continue;
     const float touch = a.particleRadius + b.particleRadius + reach;
     const float touch2 = touch * touch;
-    const uint32_t paramIndex = uint32_t(pairParams_.size());
-    const size_t before = particlePairs_.size();
+    // b's candidates one axis per array, so the distance pass below runs several particles per instruction.
+    const size_t nb = nearB_.size();
+    float* __restrict bx = nearX_.data();
+    float* __restrict by = nearY_.data();
+    float* __restrict bz = nearZ_.data();
+    float* __restrict d2 = nearD2_.data();
+    for (size_t k = 0; k < nb; ++k) {
+      const glm::vec3 q = pos_[nearB_[k]];
+      bx[k] = q.x, by[k] = q.y, bz[k] = q.z;
+    }
+    const uint32_t begin = uint32_t(particlePairs_.size());
     for (uint32_t i : nearA_) {
       const glm::vec3 pi = pos_[i];
-      for (uint32_t j : nearB_) {
-        const glm::vec3 d = pi - pos_[j];
-        if (glm::dot(d, d) >= touch2) continue;
+      for (size_t k = 0; k < nb; ++k) {
+        const float dx = pi.x - bx[k], dy = pi.y - by[k], dz = pi.z - bz[k];
+        d2[k] = dx * dx + dy * dy + dz * dz;
+      }
+      for (size_t k = 0; k < nb; ++k) {
+        if (d2[k] >= touch2) continue;
         if (particlePairs_.size() >= size_t(settings_.maxParticlePairs)) {
           stats_.overflow |= OVERFLOW_PARTICLE_PAIRS;
           break;
         }
-        particlePairs_.push_back({i, j, paramIndex});
+        particlePairs_.push_back({i, nearB_[k]});
       }
     }
-    if (particlePairs_.size() == before) continue;
+    const uint32_t end = uint32_t(particlePairs_.size());
+    if (end == begin) continue;
     const float wsum = a.invMass + b.invMass;
     pairParams_.push_back({a.invMass / wsum, b.invMass / wsum, a.particleRadius + b.particleRadius,
-                           std::sqrt(a.friction * b.friction), bp.a, bp.b, glm::vec3(0)});
+                           std::sqrt(a.friction * b.friction), bp.a, bp.b, begin, end, glm::vec3(0)});
     bodyContacts_.push_back({BodyId{a.slot + 1, slots_[a.slot].generation}, BodyId{b.slot + 1, slots_[b.slot].generation}});
   }
   stats_.particlePairs = int(particlePairs_.size());

@@ -8,6 +8,10 @@
 
 namespace sm::softbody {
 
+/// Fewest bodies a worker thread is given per parallel phase: a body's phase takes a few microseconds, a hand-off
+/// about one.
+inline constexpr uint32_t BODY_GRAIN = 12;
+
 /// Weight in the shape fit of a particle that touched a collider in the last substep (see IntegrateAndMatch).
 inline constexpr float GROUNDED_WEIGHT = 16.0f;
 
@@ -43,8 +47,10 @@ struct SoftBodySolver::Body {
   float spread = 0;          // fastest particle speed relative to `velocity`
   glm::vec3 lo{0}, hi{0};    // particle spheres' box, grown by `reach`
   float volume = 0;
-  float sleepTimer = 0;
+  float sleepTimer = 0;       // s the body has been at rest (see UpdateRest)
+  bool anchored = false;      // restAnchor_ holds the start of the current rest window
   bool sleeping = false;
+  bool diverged = false;      // FinishStep found a non-finite position
   uint32_t colliderBegin = 0;  // candidate colliders of this step: colliderRefs_[begin, begin + count)
   uint32_t colliderCount = 0;
 };

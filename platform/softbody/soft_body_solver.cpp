@@ -6,6 +6,7 @@
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
 
@@ -41,6 +42,7 @@ SoftBodySolverSettings Validate(const SoftBodySolverSettings& s) {
       Checked("linearDamping", s.linearDamping, d.linearDamping, [](float x) { return std::isfinite(x) && x >= 0; });
   v.contactReportDistance = Checked("contactReportDistance", s.contactReportDistance, d.contactReportDistance,
                                     [](float x) { return std::isfinite(x) && x >= 0; });
+  v.threads = Checked("threads", s.threads, d.threads, intRange(0, 64));
   v.maxBodies = Checked("maxBodies", s.maxBodies, d.maxBodies, intRange(1, 1 << 20));
   v.maxParticles = Checked("maxParticles", s.maxParticles, d.maxParticles, intRange(4, 1 << 26));
   v.maxColliders = Checked("maxColliders", s.maxColliders, d.maxColliders, intRange(0, 65535));
@@ -61,7 +63,8 @@ float HullVolume(const glm::vec3* p, const std::vector<Triangle>& tris, glm::vec
 
 }  // namespace
 
-SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings) : settings_(Validate(settings)) {
+SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings)
+    : settings_(Validate(settings)), workers_(std::make_unique<WorkerPool>(ResolveThreadCount(settings_.threads))) {
   const auto np = size_t(settings_.maxParticles);
   const auto nb = size_t(settings_.maxBodies);
   const auto nc = size_t(settings_.maxColliders);
@@ -70,6 +73,8 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings) : setting
   vel_.reserve(np);
   rest_.reserve(np);
   grad_.reserve(np);
+  offset_.reserve(np);
+  restAnchor_.reserve(np);
   edgeRest_.reserve(np * 3);
   reportHead_.reserve(np);
   grounded_.reserve(np);
@@ -87,6 +92,10 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings) : setting
   islandTimer_.reserve(nb);
   nearA_.reserve(MAX_PARTICLES_PER_BODY);
   nearB_.reserve(MAX_PARTICLES_PER_BODY);
+  nearX_.resize(MAX_PARTICLES_PER_BODY);
+  nearY_.resize(MAX_PARTICLES_PER_BODY);
+  nearZ_.resize(MAX_PARTICLES_PER_BODY);
+  nearD2_.resize(MAX_PARTICLES_PER_BODY);
   colliderContacts_.reserve(size_t(settings_.maxContacts));
   contacts_.reserve(size_t(settings_.maxContacts));
   reportNext_.reserve(size_t(settings_.maxContacts));
@@ -95,6 +104,8 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings) : setting
 }
 
 SoftBodySolver::~SoftBodySolver() = default;
+
+int SoftBodySolver::Threads() const { return workers_->Threads(); }
 
 void SoftBodySolver::SetGravity(glm::vec3 gravity) {
   if (!IsFinite(gravity)) {
@@ -228,6 +239,8 @@ BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
     prev_.emplace_back(0);
     vel_.emplace_back(0);
     grad_.emplace_back(0);
+    offset_.emplace_back(0);
+    restAnchor_.emplace_back(0);
     reportHead_.push_back(-1);
     grounded_.push_back(0);
   }
@@ -277,6 +290,8 @@ void SoftBodySolver::RemoveBody(BodyId id) {
   vel_.erase(vel_.begin() + first, vel_.begin() + last);
   rest_.erase(rest_.begin() + first, rest_.begin() + last);
   grad_.erase(grad_.begin() + first, grad_.begin() + last);
+  offset_.erase(offset_.begin() + first, offset_.begin() + last);
+  restAnchor_.erase(restAnchor_.begin() + first, restAnchor_.begin() + last);
   reportHead_.erase(reportHead_.begin() + first, reportHead_.begin() + last);
   grounded_.erase(grounded_.begin() + first, grounded_.begin() + last);
   const size_t edgeCount = shapes_[removed.shape].edges.size();
@@ -437,6 +452,7 @@ void SoftBodySolver::Teleport(BodyId id, glm::vec3 position, glm::quat rotation,
 void SoftBodySolver::WakeBody(Body& b) {
   b.sleeping = false;
   b.sleepTimer = 0;
+  b.anchored = false;
 }
 
 void SoftBodySolver::Wake(BodyId id) {

@@ -5,8 +5,11 @@
 /// Data-oriented and independent of scene objects: bodies live in flat arrays and are addressed by BodyId handles.
 /// Colliders are plain shapes handed to every Step(); they are treated as static or kinematic (never pushed back).
 /// Contacts are collected during a step and read after it; no user code runs inside the solver.
-/// Single-threaded and deterministic: the same calls in the same order give bit-identical results.
+/// Deterministic: the same calls in the same order give bit-identical results, whatever the thread count. Step()
+/// spreads per-body work over the solver's own worker threads and returns only when all of it is done, so callers
+/// see one thread; no solver call may overlap another.
 /// Every capacity is reserved at construction, so a step allocates nothing.
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 namespace sm::softbody {
 
 struct PreparedCollider;
+class WorkerPool;
 
 class SoftBodySolver {
  public:
@@ -28,6 +32,8 @@ class SoftBodySolver {
 
   /// The settings in force (after validation).
   [[nodiscard]] const SoftBodySolverSettings& Settings() const { return settings_; }
+  /// Threads a step runs on (the caller's included): the `threads` setting resolved for this machine.
+  [[nodiscard]] int Threads() const;
   /// Changes gravity (units/s^2); wakes every body.
   void SetGravity(glm::vec3 gravity);
   /// Selects the collider layers bodies collide with (bit k = layer k); wakes every body.
@@ -124,14 +130,14 @@ class SoftBodySolver {
     uint32_t a, b;  // dense body indices, a < b
   };
   struct ParticlePair {
-    uint32_t i, j;       // global particle indices, i in body a, j in body b
-    uint32_t pairIndex;  // into pairParams_
+    uint32_t i, j;  // global particle indices, i in body a, j in body b
   };
   struct PairParams {
     float ka, kb;        // share of a correction taken by each side (inverse-mass weights)
     float radiusSum;
     float friction;
     uint32_t a, b;       // dense body indices
+    uint32_t begin, end;  // this body pair's particle pairs: particlePairs_[begin, end)
     glm::vec3 axis;      // unit vector from b's centre towards a's, refreshed every substep
   };
   struct ColliderContact {
@@ -168,6 +174,7 @@ class SoftBodySolver {
   void UpdateVelocities(float h);
   void ApplyRestitution();
   void FinishStep(float dt);
+  void UpdateRest(Body& b, float dt);
   void RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance, glm::vec3 normal,
                      glm::vec3 point);
   [[nodiscard]] glm::quat FitRotation(const Body& b, glm::vec3 centre, int iterations) const;
@@ -175,6 +182,7 @@ class SoftBodySolver {
   [[nodiscard]] glm::vec3 MeanPosition(const Body& b) const;
 
   SoftBodySolverSettings settings_;
+  std::unique_ptr<WorkerPool> workers_;
   std::vector<BallShape> shapes_;
 
   // Particles, flat and dense: each body owns one contiguous range [first, first + count).
@@ -183,6 +191,8 @@ class SoftBodySolver {
   std::vector<glm::vec3> vel_;
   std::vector<glm::vec3> rest_;  // rest offset in the body frame
   std::vector<glm::vec3> grad_;  // scratch: volume gradient
+  std::vector<glm::vec3> offset_;  // scratch: position relative to the body's centre (volume solve)
+  std::vector<glm::vec3> restAnchor_;  // position when the body's current rest window began
   std::vector<float> edgeRest_;  // rest length of every body's surface edges, in body order
   std::vector<int32_t> reportHead_;  // per particle: first contact report of this step, -1 none
   std::vector<uint8_t> grounded_;    // per particle: touched a collider in the last substep
@@ -202,6 +212,7 @@ class SoftBodySolver {
   std::vector<uint32_t> islandParent_;
   std::vector<float> islandTimer_;
   std::vector<uint32_t> nearA_, nearB_;
+  std::vector<float> nearX_, nearY_, nearZ_, nearD2_;  // scratch: nearB_'s positions, one axis each, and distances
   std::vector<ColliderContact> colliderContacts_;
   std::vector<ContactReport> contacts_;
   std::vector<int32_t> reportNext_;

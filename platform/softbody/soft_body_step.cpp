@@ -24,16 +24,21 @@
 // interlock, even in head-on hits at 60 units/s.
 // Velocities come from positions after each substep; restitution then sets the normal velocity of impacts, and spin
 // damping (rolling resistance) takes the best-fit frame's spin down.
-// Sleeping works on islands of bodies whose bounds overlap: an island sleeps when the root-mean-square particle
-// speed of all its bodies has been low for `sleepTime`; a sleeper that an awake body comes near joins its island
-// and wakes in the same step, so nothing is ever solved against a frozen neighbour.
-// Determinism: one thread, fixed loop orders (dense body order, sweep order kept by insertion sort), no hashing of
-// addresses; the same calls give the same bits.
+// Sleeping works on islands of bodies whose bounds overlap: an island sleeps when every one of its bodies has
+// travelled less than `sleepSpeed * sleepTime` (root mean square over its particles) since its rest window began,
+// `sleepTime` ago; a sleeper that an awake body comes near joins its island and wakes in the same step, so nothing is
+// ever solved against a frozen neighbour.
+// Threads: the per-body phases (bounds, integrate-and-match, surface, volume, velocities, the finish) touch only
+// their own body and run split over the solver's worker threads; everything that couples bodies (pairs, colliders
+// and their reports, islands) stays on the calling thread. A body's result never depends on which thread ran it.
+// Determinism: fixed loop orders (dense body order, sweep order kept by insertion sort), no hashing of addresses;
+// the same calls give the same bits, whatever the thread count.
 #include <algorithm>
 #include <cmath>
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
 
@@ -81,17 +86,21 @@ void SoftBodySolver::Substep(float h) {
   colliderContacts_.clear();
   for (int it = 0; it < settings_.iterations; ++it) {
     const bool first = it == 0;
-    for (Body& b : bodies_) {
-      if (b.sleeping) continue;
-      if (first) {
-        b.volumeLambda = 0;
-        IntegrateAndMatch(b, h);
-      } else {
-        b.substepCentre = MeanPosition(b);
+    // Each body's own constraints touch only its own particles: bodies are solved in parallel.
+    workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, first, h](uint32_t begin, uint32_t end) {
+      for (uint32_t k = begin; k < end; ++k) {
+        Body& b = bodies_[k];
+        if (b.sleeping) continue;
+        if (first) {
+          b.volumeLambda = 0;
+          IntegrateAndMatch(b, h);
+        } else {
+          b.substepCentre = MeanPosition(b);
+        }
+        if (b.surfaceOmega2 != 0) SolveSurface(b, h);
+        SolveVolume(b, h);
       }
-      if (b.surfaceOmega2 != 0) SolveSurface(b, h);
-      SolveVolume(b, h);
-    }
+    });
     SolveParticlePairs();
     SolveColliders(h, it == settings_.iterations - 1);
   }
@@ -104,24 +113,27 @@ void SoftBodySolver::UpdateVelocities(float h) {
   const glm::vec3* __restrict p = pos_.data();
   const glm::vec3* __restrict q = prev_.data();
   glm::vec3* __restrict v = vel_.data();
-  for (const Body& b : bodies_) {
-    if (b.sleeping) continue;
-    const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
-    if (spinLoss <= 0) {
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) v[i] = (p[i] - q[i]) * invH;
-      continue;
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [&](uint32_t begin, uint32_t end) {
+    for (uint32_t k = begin; k < end; ++k) {
+      const Body& b = bodies_[k];
+      if (b.sleeping) continue;
+      const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
+      if (spinLoss <= 0) {
+        for (uint32_t i = b.first; i < b.first + b.count; ++i) v[i] = (p[i] - q[i]) * invH;
+        continue;
+      }
+      // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
+      // over the body, so the body's momentum is untouched.
+      const glm::vec3 c = b.substepCentre;
+      glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
+      if (dq.w < 0) dq = -dq;
+      const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+        const glm::vec3 spin = glm::cross(omega, p[i] - c);
+        v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
+      }
     }
-    // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
-    // over the body, so the body's momentum is untouched.
-    const glm::vec3 c = b.substepCentre;
-    glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
-    if (dq.w < 0) dq = -dq;
-    const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-      const glm::vec3 spin = glm::cross(omega, p[i] - c);
-      v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
-    }
-  }
+  });
 }
 
 void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
@@ -134,24 +146,24 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   // about the step's starting centre (good precision) instead of the new centre.
   const glm::vec3 c0 = b.centre;
   uint8_t* __restrict grounded = grounded_.data();
-  glm::vec3 sum(0), sumV(0), sumL(0);
-  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-    q[i] = p[i];
-    v[i] += dv;
-    p[i] += v[i] * h;
-    sum += p[i];
-    sumV += v[i];
-    sumL += glm::cross(p[i] - c0, v[i]);
-  }
   // Particles resting on a collider count heavier in the fit: the world they touch is immovable, so the fitted
   // frame leans on them. Without this a body's whole weight would have to pass through one or two contact
   // particles per substep, and a resting ball would sit visibly low. Only the extra weight is summed apart.
   const float extra = GROUNDED_WEIGHT - 1.0f;
   glm::vec3 extraD(0), extraR(0);
   float extraW = 0;
+  glm::vec3 sumD(0), sumV(0), sumL(0);
   glm::mat3 a(0);
   for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-    glm::vec3 d = p[i] - c0;
+    q[i] = p[i];
+    const glm::vec3 vi = v[i] + dv;
+    const glm::vec3 x = p[i] + vi * h;
+    v[i] = vi;
+    p[i] = x;
+    glm::vec3 d = x - c0;
+    sumD += d;
+    sumV += vi;
+    sumL += glm::cross(d, vi);
     const glm::vec3 r = rest[i];
     if (grounded[i]) {
       grounded[i] = 0;
@@ -166,11 +178,11 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   }
   const float n = float(b.count);
   const float inv = 1.0f / n;
-  const glm::vec3 c = sum * inv;
+  const glm::vec3 c = c0 + sumD * inv;
   b.substepCentre = c;
   // Weighted centre and weighted rest centre (the rest offsets themselves sum to zero).
   const float totalW = n + extraW;
-  const glm::vec3 cw = c0 + ((sum - n * c0) + extraD) / totalW;
+  const glm::vec3 cw = c0 + (sumD + extraD) / totalW;
   const glm::vec3 rw = extraR / totalW;
   a -= glm::outerProduct(cw - c0, extraR);
   b.substepRotation = b.rotation;
@@ -208,25 +220,28 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
   const glm::vec3 c = b.substepCentre;
   glm::vec3* __restrict p = pos_.data() + b.first;
   glm::vec3* __restrict g = grad_.data() + b.first;
+  glm::vec3* __restrict x = offset_.data() + b.first;
   const BallShape& shape = shapes_[b.shape];
   const uint32_t* __restrict start = shape.ringStart.data();
   const uint16_t* __restrict ring = shape.ring.data();
+  // Every offset is read by about six rings: take them once.
+  for (uint32_t i = 0; i < b.count; ++i) x[i] = p[i] - c;
   // Per point, 6 dV/dx is the sum of cross products around its one-ring: a gather with no scattered writes.
   // Volume is homogeneous of degree 3, so sum(x . dV/dx) = 3 V gives the volume from the same numbers.
   float v18 = 0;
   float sumG2 = 0;
   for (uint32_t i = 0; i < b.count; ++i) {
     const uint32_t s = start[i], e = start[i + 1];
-    const glm::vec3 x0 = p[ring[s]] - c;
+    const glm::vec3 x0 = x[ring[s]];
     glm::vec3 prev = x0, acc(0);
     for (uint32_t k = s + 1; k < e; ++k) {
-      const glm::vec3 x = p[ring[k]] - c;
-      acc += glm::cross(prev, x);
-      prev = x;
+      const glm::vec3 xk = x[ring[k]];
+      acc += glm::cross(prev, xk);
+      prev = xk;
     }
     acc += glm::cross(prev, x0);
     g[i] = acc;
-    v18 += glm::dot(p[i] - c, acc);
+    v18 += glm::dot(x[i], acc);
     sumG2 += glm::dot(acc, acc);
   }
   const float w = b.invMass;
@@ -270,34 +285,39 @@ void SoftBodySolver::SolveParticlePairs() {
   }
   glm::vec3* __restrict p = pos_.data();
   const glm::vec3* __restrict q = prev_.data();
-  for (const ParticlePair& pp : particlePairs_) {
-    const PairParams& pr = pairParams_[pp.pairIndex];
-    glm::vec3 d = p[pp.i] - p[pp.j];
-    const float axial = glm::dot(d, pr.axis);
-    if (axial < 0) {
-      // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one shell
-      // has slipped through the other. Bring the pair back level along that line, so shells can never
-      // interlock, then separate it like any other pair.
-      p[pp.i] -= pr.axis * (axial * pr.ka);
-      p[pp.j] += pr.axis * (axial * pr.kb);
-      d = p[pp.i] - p[pp.j];
+  const ParticlePair* __restrict pairs = particlePairs_.data();
+  for (const PairParams& pr : pairParams_) {
+    const glm::vec3 axis = pr.axis;
+    const float ka = pr.ka, kb = pr.kb, rs = pr.radiusSum, rs2 = rs * rs, mu = pr.friction;
+    for (uint32_t k = pr.begin; k < pr.end; ++k) {
+      const uint32_t i = pairs[k].i, j = pairs[k].j;
+      glm::vec3 d = p[i] - p[j];
+      const float axial = glm::dot(d, axis);
+      if (axial < 0) {
+        // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one
+        // shell has slipped through the other. Bring the pair back level along that line, so shells can never
+        // interlock, then separate it like any other pair.
+        p[i] -= axis * (axial * ka);
+        p[j] += axis * (axial * kb);
+        d = p[i] - p[j];
+      }
+      const float d2 = glm::dot(d, d);
+      if (d2 >= rs2 || d2 < 1e-12f) continue;
+      const float dist = std::sqrt(d2);
+      const glm::vec3 n = d / dist;
+      const float pen = rs - dist;
+      p[i] += n * (pen * ka);
+      p[j] -= n * (pen * kb);
+      // Coulomb friction on the relative tangential travel of this substep.
+      const glm::vec3 rel = (p[i] - q[i]) - (p[j] - q[j]);
+      const glm::vec3 tang = rel - n * glm::dot(rel, n);
+      const float lt2 = glm::dot(tang, tang);
+      if (lt2 < 1e-14f) continue;
+      const float lt = std::sqrt(lt2);
+      const float s = std::min(mu * pen / lt, 1.0f);
+      p[i] -= tang * (s * ka);
+      p[j] += tang * (s * kb);
     }
-    const float d2 = glm::dot(d, d);
-    if (d2 >= pr.radiusSum * pr.radiusSum || d2 < 1e-12f) continue;
-    const float dist = std::sqrt(d2);
-    const glm::vec3 n = d / dist;
-    const float pen = pr.radiusSum - dist;
-    p[pp.i] += n * (pen * pr.ka);
-    p[pp.j] -= n * (pen * pr.kb);
-    // Coulomb friction on the relative tangential travel of this substep.
-    const glm::vec3 rel = (p[pp.i] - q[pp.i]) - (p[pp.j] - q[pp.j]);
-    const glm::vec3 tang = rel - n * glm::dot(rel, n);
-    const float lt2 = glm::dot(tang, tang);
-    if (lt2 < 1e-14f) continue;
-    const float lt = std::sqrt(lt2);
-    const float s = std::min(pr.friction * pen / lt, 1.0f);
-    p[pp.i] -= tang * (s * pr.ka);
-    p[pp.j] += tang * (s * pr.kb);
   }
 }
 
@@ -334,29 +354,53 @@ float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) const {
 
 void SoftBodySolver::FinishStep(float dt) {
   const float linearKeep = std::exp(-settings_.linearDamping * dt);
-  const float sleep2 = settings_.sleepSpeed * settings_.sleepSpeed;
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, linearKeep, dt](uint32_t begin, uint32_t end) {
+    for (uint32_t k = begin; k < end; ++k) {
+      Body& b = bodies_[k];
+      if (b.sleeping) continue;
+      const glm::vec3 c = MeanPosition(b);
+      b.diverged = !IsFinite(c);
+      if (b.diverged) continue;
+      for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] *= linearKeep;
+      b.rotation = FitRotation(b, c, 2);
+      b.volume = ComputeVolume(b, c);
+      UpdateRest(b, dt);
+    }
+  });
   for (Body& b : bodies_) {
-    if (b.sleeping) continue;
-    const glm::vec3 c = MeanPosition(b);
-    if (!IsFinite(c)) {
-      // Never expected; a body that blew up is put back whole where it last was rather than poisoning its
-      // neighbours with NaN.
-      LogError("Step: body in slot %u diverged; rebuilt at rest", b.slot);
-      PlaceAtRest(b, b.centre, glm::quat(1, 0, 0, 0));
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] = glm::vec3(0);
-      continue;
-    }
-    float sumV2 = 0;
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-      vel_[i] *= linearKeep;
-      sumV2 += glm::dot(vel_[i], vel_[i]);
-    }
-    b.rotation = FitRotation(b, c, 2);
-    b.volume = ComputeVolume(b, c);
-    // At rest means the root-mean-square particle speed is under the threshold: it covers drifting, rocking and
-    // wobbling alike.
-    b.sleepTimer = sumV2 < sleep2 * float(b.count) ? b.sleepTimer + dt : 0.0f;
+    if (b.sleeping || !b.diverged) continue;
+    // Never expected; a body that blew up is put back whole where it last was rather than poisoning its
+    // neighbours with NaN.
+    LogError("Step: body in slot %u diverged; rebuilt at rest", b.slot);
+    b.diverged = false;
+    PlaceAtRest(b, b.centre, glm::quat(1, 0, 0, 0));
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] = glm::vec3(0);
   }
+}
+
+void SoftBodySolver::UpdateRest(Body& b, float dt) {
+  // At rest means the particles' net travel over the rest window stays under sleepSpeed * sleepTime (root mean
+  // square over the body): steady drifting, rolling and settling add up and restart the window, while a tremble
+  // that only goes to and fro does not. A resting pile never stops trembling entirely (a particle between
+  // neighbours is pushed back and forth by contacts that come and go between steps); judged on the speed of each
+  // step it would stay awake for ever, though nothing visibly goes anywhere.
+  glm::vec3* __restrict anchor = restAnchor_.data();
+  const glm::vec3* __restrict p = pos_.data();
+  const float bound = settings_.sleepSpeed * std::max(settings_.sleepTime, dt);
+  float sum2 = 0;
+  if (b.anchored) {
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      const glm::vec3 d = p[i] - anchor[i];
+      sum2 += glm::dot(d, d);
+    }
+    if (sum2 <= bound * bound * float(b.count)) {
+      b.sleepTimer += dt;
+      return;
+    }
+  }
+  std::copy(p + b.first, p + b.first + b.count, anchor + b.first);
+  b.anchored = true;
+  b.sleepTimer = 0;
 }
 
 void SoftBodySolver::RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance,

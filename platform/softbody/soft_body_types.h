@@ -26,10 +26,12 @@ struct SoftBodySolverSettings {
   bool particleCollision = true;          ///< particles of bodies of different phases collide
   uint32_t collisionMask = 0xFFFFFFFFu;   ///< bit k set: collide with colliders on layer k
   bool allowSleeping = true;
-  float sleepSpeed = 0.05f;               ///< units/s; a body whose particles' root-mean-square speed is lower is at rest
+  float sleepSpeed = 0.05f;               ///< units/s; at rest while its particles' net travel over sleepTime stays under sleepSpeed * sleepTime (RMS)
   float sleepTime = 0.5f;                 ///< s at rest (for a whole group of touching bodies) before it sleeps
   float linearDamping = 0.0f;             ///< 1/s, air drag on every particle
   float contactReportDistance = 0.01f;    ///< units; collider contacts closer than this are reported
+  int threads = 0;                        ///< threads a step runs on, the caller's included; 0 = the hardware's,
+                                          ///< capped at 8; 1 = no worker threads. Results are the same for any value
   int maxBodies = 1024;                   ///< capacities, reserved at creation: nothing grows during a step
   int maxParticles = 1024 * 160;
   int maxColliders = 256;

@@ -24,6 +24,7 @@ void SoftBodySolverComponent::Reflect(TypeBuilder<SoftBodySolverComponent>& t) {
   t.Field<&SoftBodySolverComponent::sleepTime>("sleepTime");
   t.Field<&SoftBodySolverComponent::linearDamping>("linearDamping");
   t.Field<&SoftBodySolverComponent::contactReportDistance>("contactReportDistance");
+  t.Field<&SoftBodySolverComponent::threads>("threads");
   t.Field<&SoftBodySolverComponent::maxActors>("maxActors");
   t.Field<&SoftBodySolverComponent::maxParticles>("maxParticles");
 }
@@ -40,6 +41,7 @@ void SoftBodySolverComponent::CreateSolver() {
   s.sleepTime = sleepTime;
   s.linearDamping = linearDamping;
   s.contactReportDistance = contactReportDistance;
+  s.threads = threads;
   s.maxBodies = maxActors;
   s.maxParticles = maxParticles;
   solver_ = std::make_unique<softbody::SoftBodySolver>(s);  // validates and logs bad values

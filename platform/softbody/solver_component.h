@@ -35,6 +35,7 @@ class SoftBodySolverComponent final : public Component {
   float sleepTime = 0.5f;            ///< s
   float linearDamping = 0.0f;        ///< 1/s
   float contactReportDistance = 0.01f;  ///< units
+  int threads = 0;                   ///< threads a step runs on; 0 = the hardware's, capped at 8; 1 = no workers
   int maxActors = 512;               ///< capacities, reserved when the solver is made
   int maxParticles = 512 * 160;
 

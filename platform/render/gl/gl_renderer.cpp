@@ -80,6 +80,7 @@ bool GlRenderer::Init(const GlRendererSettings& settings, std::string& error) {
   m.glyphs.reserve(256);
   m.transparent.reserve(256);
   m.unitCone = BuildCone(1, 1, 40);
+  m.textures.Init();
 
   glGenTextures(1, &m.fontTexture);
   glBindTexture(GL_TEXTURE_2D, m.fontTexture);
@@ -109,6 +110,8 @@ void GlRenderer::Shutdown() {
   m.particle.Release();
   m.background.Release();
   m.procedural.Release();
+  m.shine.Release();
+  m.textures.Release();
   for (auto& [mesh, gm] : m.meshes) {
     glDeleteBuffers(1, &gm.vbo);
     glDeleteBuffers(1, &gm.ibo);
@@ -135,7 +138,10 @@ bool GlRenderer::Impl::BuildPrograms(std::string& error) {
   litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),
           l.Uniform("uEmission"),   l.Uniform("uSmooth"),   l.Uniform("uRim"),       l.Uniform("uLightDir"),
           l.Uniform("uLightColor"), l.Uniform("uSky"),      l.Uniform("uGround"),    l.Uniform("uCamPos"),
-          l.Uniform("uGlass"),      l.Uniform("uUnlit")};
+          l.Uniform("uGlass"),      l.Uniform("uUnlit"),    l.Uniform("uBaseMap"),   l.Uniform("uMapST")};
+  lit.Use();
+  glUniform1i(litU.baseMap, 1);  // texture unit 1: unit 0 belongs to the glyph atlas
+  if (!BuildShine(error)) return false;
   sdfU = {sdf.Uniform("uViewProj"), sdf.Uniform("uKind"), sdf.Uniform("uColor"), sdf.Uniform("uColor2"),
           sdf.Uniform("uColor3"),   sdf.Uniform("uP0"),   sdf.Uniform("uP1"),    sdf.Uniform("uP2")};
   textU = {text.Uniform("uViewProj"), text.Uniform("uAtlas"),        text.Uniform("uColor"),
@@ -229,7 +235,8 @@ GpuMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, (void*)(n * 2 * sizeof(Vec3)));
     g.vertexCapacity = n;
-  } else if (g.version == mesh.version && g.indexCount == GLsizei(mesh.indices.size())) {
+  } else if (g.version == mesh.version && g.identity == mesh.identity.value &&
+             g.indexCount == GLsizei(mesh.indices.size())) {
     return &g;
   }
   size_t n = mesh.positions.size();
@@ -260,8 +267,11 @@ GpuMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
                     mesh.indices.data());
   }
   glBindVertexArray(0);
+  g.halfExtent = Vec3(0);
+  for (const Vec3& p : mesh.positions) g.halfExtent = glm::max(g.halfExtent, glm::abs(p));
   g.indexCount = GLsizei(mesh.indices.size());
   g.version = mesh.version;
+  g.identity = mesh.identity.value;
   return &g;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/gl_textures.h"
 #include "platform/render/gl/text_layout.h"
 #include "platform/render/lighting.h"
 #include "platform/render/mesh.h"
@@ -36,13 +37,18 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   uint32_t version = 0;
+  uint64_t identity = 0;  // the MeshIdentity uploaded: another mesh at the same address must upload anew
   size_t vertexCapacity = 0, indexCapacity = 0;
   int64_t lastUsedFrame = 0;
+  Vec3 halfExtent{0};  // largest |x|, |y|, |z| of the vertices at the last upload
 };
 
 struct LitUniforms {
   GLint model, viewProj, normalMat, color, emission, smooth, rim, lightDir, lightColor, sky, ground, camPos,
-      glass, unlit;
+      glass, unlit, baseMap, mapST;
+};
+struct ShineUniforms {
+  GLint model, viewProj, normalMat, camPos, main, edges, texture, map, mapST, hasMap, extent, centre, right, up;
 };
 struct SdfUniforms {
   GLint viewProj, kind, color, color2, color3, p0, p1, p2;
@@ -71,7 +77,7 @@ struct SdfParams {
   Vec4 p0{0}, p1{0}, p2{0};
 };
 
-enum class TransparentKind : uint8_t { GlassMesh, Sprite, Shape, Line, Particles, WorldText };
+enum class TransparentKind : uint8_t { GlassMesh, Sprite, Shape, Line, Particles, WorldText, ShineMesh };
 struct TransparentItem {
   TransparentKind kind;
   void* ptr;
@@ -96,6 +102,9 @@ struct GlRenderer::Impl {
   gl::BackgroundUniforms bgU{};
   gl::Program procedural;
   gl::ProceduralUniforms procU{};
+  gl::Program shine;
+  gl::ShineUniforms shineU{};
+  gl::TextureCache textures;
   GLuint emptyVao = 0;
 
   // Streaming buffer for every non-mesh draw.
@@ -165,6 +174,12 @@ struct GlRenderer::Impl {
   void DrawParticles(ParticleSystem& p);
   void DrawWorldText(Text& t);
   void DrawSprite(Renderer& r);
+  /// Binds the material's "_BaseMap" (white when none) and its scale and offset for the lit program.
+  void BindBaseMap(Material& mat);
+
+  // gl_shine.cpp
+  bool BuildShine(std::string& error);
+  void DrawShineMesh(const gl::GpuMesh& gm, const Mat4& model, Material& mat);
 
   // gl_ui_pass.cpp
   void DrawUi(RenderScene& scene);

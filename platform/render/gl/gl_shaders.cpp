@@ -36,15 +36,19 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform int uGlass;
 uniform int uUnlit;
+uniform sampler2D uBaseMap;  // white when the material has no image
+uniform vec4 uMapST;         // texture scale (xy) and offset (zw)
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 v = normalize(uCamPos - vWorld);
   vec3 l = -normalize(uLightDir);
-  vec3 base = uColor.rgb;
+  vec4 tex = texture(uBaseMap, vUv * uMapST.xy + uMapST.zw);
+  vec3 base = uColor.rgb * tex.rgb;
+  float alpha = uColor.a * tex.a;
   if (uUnlit == 1) {
-    fragColor = vec4(base + uEmission, uColor.a);
+    fragColor = vec4(base + uEmission, alpha);
     return;
   }
   float ndl = dot(n, l);
@@ -59,7 +63,7 @@ void main() {
   col += uLightColor * (sharp + broad);
   col += fres * uRim * mix(vec3(1.0), base, 0.35) * 0.55;
   col += uEmission;
-  float a = uColor.a;
+  float a = alpha;
   if (uGlass == 1) a = clamp(a + fres * 0.5 + sharp * 0.6, 0.0, 1.0);
   fragColor = vec4(col, a);
 }

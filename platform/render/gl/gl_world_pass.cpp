@@ -10,6 +10,8 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/render_scene.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shine.h"
+#include "platform/render/texture.h"
 #include "platform/render/shapes.h"
 #include "platform/render/soft_mesh_renderer.h"
 #include "platform/render/text.h"
@@ -25,6 +27,7 @@ struct Props {
   int emission = Material::PropertyToID(EMISSION_COLOR);
   int smooth = Material::PropertyToID(SMOOTHNESS);
   int rim = Material::PropertyToID(RIM);
+  int baseMap = Material::PropertyToID(BASE_MAP);
 };
 const Props& P() {
   static const Props p;
@@ -34,6 +37,7 @@ const Props& P() {
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 bool IsGlass(const Material& m) { return m.shader == "Glass"; }
+bool IsShine(const Material& m) { return m.shader == SHINE_SHADER; }
 
 float MaxScale(const Transform* t) {
   Vec3 s = glm::abs(t->lossyScale());
@@ -92,6 +96,10 @@ void GlRenderer::Impl::DrawLitColor(const GpuMesh& gm, const Mat4& model, Vec4 c
   glUniform1f(litU.rim, 0.4f);
   glUniform1i(litU.glass, glass ? 1 : 0);
   glUniform1i(litU.unlit, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, textures.white());
+  glActiveTexture(GL_TEXTURE0);
+  glUniform4f(litU.mapST, 1, 1, 0, 0);
   glEnable(GL_CULL_FACE);
   if (glass) {
     // Back faces first, then front faces, so the far side of the glass shows through the near side.
@@ -123,6 +131,7 @@ void GlRenderer::Impl::DrawLitMesh(const GpuMesh& gm, const Mat4& model, Materia
   glUniform1f(litU.rim, mat.HasProperty(p.rim) ? mat.GetFloat(p.rim) : 0.5f);
   glUniform1i(litU.glass, glass ? 1 : 0);
   glUniform1i(litU.unlit, mat.shader == "Unlit" ? 1 : 0);
+  BindBaseMap(mat);
   glEnable(GL_CULL_FACE);
   if (glass) {
     glCullFace(GL_FRONT);
@@ -131,6 +140,21 @@ void GlRenderer::Impl::DrawLitMesh(const GpuMesh& gm, const Mat4& model, Materia
   // Opaque and see-through (faded) meshes show only their front faces.
   glCullFace(GL_BACK);
   DrawMesh(gm);
+}
+
+void GlRenderer::Impl::BindBaseMap(Material& mat) {
+  const Props& p = P();
+  GLuint tex = textures.white();
+  Vec2 scale(1), offset(0);
+  if (mat.HasProperty(p.baseMap)) {
+    tex = textures.Get(TextureLibrary::Of(world), mat.GetTexture(p.baseMap));
+    scale = mat.GetTextureScale(p.baseMap);
+    offset = mat.GetTextureOffset(p.baseMap);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform4f(litU.mapST, scale.x, scale.y, offset.x, offset.y);
 }
 
 void GlRenderer::Impl::DrawOpaque(RenderScene& scene) {
@@ -142,7 +166,7 @@ void GlRenderer::Impl::DrawOpaque(RenderScene& scene) {
   glCullFace(GL_BACK);
   for (Renderer* r : scene.renderers()) {
     Material& mat = *r->sharedMaterial();
-    if (IsGlass(mat)) continue;
+    if (IsGlass(mat) || IsShine(mat)) continue;
     if (r->kind() == RendererKind::Mesh) {
       auto* mr = static_cast<MeshRenderer*>(r);
       const Mesh* mesh = mr->meshData();
@@ -211,6 +235,12 @@ void GlRenderer::Impl::CollectTransparent(RenderScene& scene) {
   for (Renderer* r : scene.renderers()) {
     Material& mat = *r->sharedMaterial();
     bool glass = IsGlass(mat);
+    if (r->kind() == RendererKind::Mesh && IsShine(mat)) {
+      if (static_cast<MeshRenderer*>(r)->meshData())
+        transparent.push_back({TransparentKind::ShineMesh, r, r->sortingOrder + mat.renderQueue,
+                               depthOf(r->transform()->position())});
+      continue;
+    }
     if (r->kind() == RendererKind::Mesh) {
       auto* mr = static_cast<MeshRenderer*>(r);
       if (!(mr->transparent || glass) || !mr->meshData()) continue;
@@ -276,6 +306,13 @@ void GlRenderer::Impl::DrawTransparent() {
       case TransparentKind::Sprite:
         DrawSprite(*static_cast<Renderer*>(it.ptr));
         break;
+      case TransparentKind::ShineMesh: {
+        auto* r = static_cast<MeshRenderer*>(it.ptr);
+        if (GpuMesh* gm = Upload(*r->meshData()))
+          DrawShineMesh(*gm, r->transform()->localToWorldMatrix(), *r->sharedMaterial());
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+      }
       case TransparentKind::Shape:
         DrawShape(*static_cast<ShapeRenderer*>(it.ptr));
         break;

@@ -282,6 +282,8 @@ TEST(UnlockGoalTest, AMergeIntoTheGoalSizeWinsEveryTime) {
   s.Seconds(0.2f);
   EXPECT_EQ(s.log->merged, 1);
   EXPECT_EQ(s.log->complete, 1);
+  EXPECT_FALSE(s.confetti->activeSelf()) << "the new ball flashes first";
+  s.Seconds(UnlockGoal::GOAL_FLASH_SECONDS);
   EXPECT_TRUE(s.confetti->activeSelf());
   EXPECT_EQ(TarvelGUI::UIManager::totalScore, 1000.0f);
   EXPECT_EQ(TarvelGUI::UIManager::totalStar, 3.0f);

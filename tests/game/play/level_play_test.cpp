@@ -117,6 +117,9 @@ TEST_F(LevelFlow, TheFirstLevelIsPlayedThroughToTheNextOne) {
   EXPECT_GE(events->merged, 3) << "2 + 2, 2 + 2, then 4 + 4";
   EXPECT_EQ(UIManager::totalScore, 1500.0f);
   EXPECT_EQ(UIManager::totalStar, 3.0f);
+  // The confetti follows the winning ball's flash.
+  while (world->clock().time < events->completedAt + UnlockGoal::GOAL_FLASH_SECONDS + 0.05) Frames(1);
+  ASSERT_NE(world->Find("Confetti"), nullptr);
   EXPECT_TRUE(world->Find("Confetti")->activeSelf());
   std::vector<BallLauncher*> launchers;
   world->FindObjectsOfType(launchers, true);

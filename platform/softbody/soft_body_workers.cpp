@@ -1,0 +1,103 @@
+#include "platform/softbody/soft_body_workers.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SM_SPIN_PAUSE() _mm_pause()
+#else
+#define SM_SPIN_PAUSE() ((void)0)
+#endif
+
+namespace sm::softbody {
+
+namespace {
+// Spins before blocking: a substep's sequential phases take tens of microseconds, far less than a wake-up from a
+// blocked wait, but a worker must not burn a core through the game's own frame.
+constexpr int SPIN_ROUNDS = 4000;
+constexpr int MAX_DEFAULT_THREADS = 8;
+}  // namespace
+
+int ResolveThreadCount(int threads) {
+#if SM_SOFTBODY_THREADS
+  if (threads > 0) return threads;
+  const int hardware = int(std::thread::hardware_concurrency());
+  return std::clamp(hardware, 1, MAX_DEFAULT_THREADS);
+#else
+  (void)threads;
+  return 1;
+#endif
+}
+
+WorkerPool::WorkerPool(int threads) {
+#if SM_SOFTBODY_THREADS
+  const int n = std::max(threads, 1) - 1;
+  workers_.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
+#else
+  (void)threads;
+#endif
+}
+
+WorkerPool::~WorkerPool() {
+  stop_.store(true, std::memory_order_relaxed);
+  Publish(0);
+  for (std::thread& t : workers_) t.join();
+}
+
+void WorkerPool::Publish(uint32_t chunks) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint64_t generation = (job_.load(std::memory_order_relaxed) >> 32) + 1;
+    done_.store(0, std::memory_order_relaxed);
+    claim_.store(generation << 32, std::memory_order_release);
+    job_.store(generation << 32 | chunks, std::memory_order_release);
+  }
+  wake_.notify_all();
+}
+
+void WorkerPool::Help(uint32_t generation, uint32_t chunks) {
+  uint64_t c = claim_.load(std::memory_order_acquire);
+  for (;;) {
+    if (uint32_t(c >> 32) != generation || uint32_t(c) >= chunks) return;
+    if (!claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+    const uint32_t index = uint32_t(c);
+    const uint64_t n = count_;
+    const auto begin = uint32_t(n * index / chunks);
+    const auto end = uint32_t(n * (index + 1) / chunks);
+    if (begin < end) call_(ctx_, begin, end);
+    done_.fetch_add(1, std::memory_order_release);
+    c = claim_.load(std::memory_order_acquire);
+  }
+}
+
+void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
+  call_ = call;
+  ctx_ = ctx;
+  count_ = count;
+  Publish(chunks);
+  Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks);
+  // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted, and giving
+  // the core away here would cost a whole time slice.
+  while (done_.load(std::memory_order_acquire) != chunks) SM_SPIN_PAUSE();
+}
+
+void WorkerPool::Work() {
+  uint32_t seen = 0;  // the generation at construction: a job may be published before this thread runs
+  for (;;) {
+    uint64_t job = job_.load(std::memory_order_acquire);
+    for (int spin = 0; uint32_t(job >> 32) == seen && spin < SPIN_ROUNDS; ++spin) {
+      SM_SPIN_PAUSE();
+      job = job_.load(std::memory_order_acquire);
+    }
+    if (uint32_t(job >> 32) == seen) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return uint32_t((job = job_.load(std::memory_order_acquire)) >> 32) != seen; });
+    }
+    seen = uint32_t(job >> 32);
+    if (stop_.load(std::memory_order_relaxed)) return;
+    Help(seen, uint32_t(job & 0xFFFFFFFFu));
+  }
+}
+
+}  // namespace sm::softbody

@@ -1,0 +1,76 @@
+#pragma once
+/// The soft-body solver's own worker threads: a fork-join pool that splits a range of bodies into fixed contiguous
+/// chunks. The calling thread and the workers claim chunks until none is left, so a worker the system has not run yet
+/// holds nothing up: the caller does its share. For() returns only when every chunk is done, so no solver work
+/// outlives a call and the caller sees one thread. Workers are made with the pool and joined when it
+/// is destroyed; between calls they spin briefly, then block (no CPU while the game runs its own frame).
+/// Without thread support (a browser build without pthreads) the pool has one thread and runs everything inline.
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define SM_SOFTBODY_THREADS 0
+#else
+#define SM_SOFTBODY_THREADS 1
+#endif
+
+namespace sm::softbody {
+
+/// Threads the solver uses for a `threads` setting: 0 = the hardware's, capped at 8; 1 where the platform has none.
+[[nodiscard]] int ResolveThreadCount(int threads);
+
+class WorkerPool {
+ public:
+  static constexpr uint32_t CHUNKS_PER_THREAD = 2;
+
+  /// A pool of `threads` threads in all, the caller's included (threads - 1 workers are started).
+  explicit WorkerPool(int threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  /// Threads in all, the caller's included.
+  [[nodiscard]] int Threads() const { return int(workers_.size()) + 1; }
+
+  /// Calls job(begin, end) on contiguous chunks covering [0, count), in parallel, each of at least `grain` items
+  /// (below that a thread costs more than it saves); returns when all are done. Chunks must touch disjoint data:
+  /// the result may not depend on how [0, count) is split.
+  template <class Job>
+  void For(uint32_t count, uint32_t grain, Job&& job) {
+    // A few chunks per thread: a thread the system preempts in the middle of one holds up only a small one.
+    const uint32_t chunks = std::min(uint32_t(Threads()) * CHUNKS_PER_THREAD, count / std::max(grain, 1u));
+    if (workers_.empty() || chunks < 2) {
+      if (count) job(0u, count);
+      return;
+    }
+    Run(count, chunks, [](void* ctx, uint32_t b, uint32_t e) { (*static_cast<Job*>(ctx))(b, e); }, &job);
+  }
+
+ private:
+  using Call = void (*)(void*, uint32_t, uint32_t);
+  void Run(uint32_t count, uint32_t chunks, Call call, void* ctx);
+  void Work();
+  void Publish(uint32_t chunks);
+  /// Claims and runs chunks of job `generation` until none is left.
+  void Help(uint32_t generation, uint32_t chunks);
+
+  std::vector<std::thread> workers_;
+  // A job is published as one word, generation << 32 | chunks, and chunks are claimed from a word
+  // generation << 32 | next chunk: a worker late for one job can never claim a chunk of the next.
+  std::atomic<uint64_t> job_{0};
+  std::atomic<uint64_t> claim_{0};
+  std::atomic<uint32_t> done_{0};  // chunks of the current job finished
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;  // with wake_: blocked workers; job_ changes under it, so no wake-up is lost
+  std::condition_variable wake_;
+  Call call_ = nullptr;  // the current job: written only while no worker has a part in a job
+  void* ctx_ = nullptr;
+  uint32_t count_ = 0;
+};
+
+}  // namespace sm::softbody

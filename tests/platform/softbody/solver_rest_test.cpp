@@ -1,0 +1,147 @@
+// A settled pile falls asleep in time and wakes for what lands on it, and neither going to sleep nor waking up moves
+// a ball visibly.
+#include <gtest/gtest.h>
+
+#include "tests/platform/softbody/softbody_test_util.h"
+
+namespace sm::softbody::test {
+namespace {
+
+constexpr float RADIUS = 0.5f;
+
+// Thirty balls set down loosely in layers of nine, as a level's tray fills up: a pile that only has to settle.
+std::vector<BodyId> LevelPile(SoftBodySolver& s, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> jitter(-0.03f, 0.03f);
+  std::vector<BodyId> ids;
+  for (int k = 0; k < 30; ++k) {
+    const int layer = k / 9, cell = k % 9;
+    BodyDef def;
+    def.position = {float(cell % 3 - 1) * 1.02f + jitter(rng), 0.55f + 1.1f * float(layer),
+                    float(cell / 3 - 1) * 1.02f + jitter(rng)};
+    def.phase = k + 1;
+    ids.push_back(s.CreateBody({}, def));
+  }
+  return ids;
+}
+
+// Balls of radius 0.5 in seeded, non-overlapping spots of an open box `hw` wide, filled in layers from y = 1.
+std::vector<BodyId> DropPile(SoftBodySolver& s, int count, float hw, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> xz(-hw + 0.55f, hw - 0.55f);
+  std::vector<glm::vec3> spots;
+  float top = 2.0f;
+  while (int(spots.size()) < count) {
+    bool placed = false;
+    for (int attempt = 0; attempt < 60 && !placed; ++attempt) {
+      const glm::vec3 p(xz(rng), std::uniform_real_distribution<float>(top - 1.0f, top)(rng), xz(rng));
+      placed = std::all_of(spots.begin(), spots.end(), [&](glm::vec3 q) { return glm::length(p - q) >= 1.05f; });
+      if (placed) spots.push_back(p);
+    }
+    if (!placed) top += 0.125f;
+  }
+  std::vector<BodyId> ids;
+  int phase = 1;
+  for (glm::vec3 p : spots) {
+    BodyDef def;
+    def.position = p;
+    def.phase = phase++;
+    ids.push_back(s.CreateBody({}, def));
+  }
+  return ids;
+}
+
+int StepsUntilAllAsleep(SoftBodySolver& s, int maxSteps, std::span<const Collider> colliders) {
+  for (int i = 1; i <= maxSteps; ++i) {
+    s.Step(STEP, colliders);
+    if (s.LastStepStats().awakeBodies == 0) return i;
+  }
+  return maxSteps + 1;
+}
+
+struct Centres {
+  std::vector<glm::vec3> at;
+  void Take(const SoftBodySolver& s) {
+    at.clear();
+    for (int k = 0; k < s.BodyCount(); ++k) at.push_back(s.CenterOfMass(s.BodyAt(k)));
+  }
+  [[nodiscard]] float MaxMove(const SoftBodySolver& s) const {
+    float worst = 0;
+    for (int k = 0; k < s.BodyCount(); ++k) worst = std::max(worst, glm::length(s.CenterOfMass(s.BodyAt(k)) - at[size_t(k)]));
+    return worst;
+  }
+};
+
+TEST(SoftBodyRest, PilesFallAsleepInTime) {
+  struct Case {
+    const char* name;
+    int balls;  // 0: a level's pile of thirty set down in layers
+    float halfWidth;
+    int seconds;
+  };
+  // The game's tray holds about thirty balls; the benchmark's box takes two hundred dropped from up to 5 units.
+  // Both keep settling for seconds (the last balls of the 200 still roll and rock at 5-7 s): measured, the layered
+  // thirty sleep after 3.4-6.0 s and the two hundred after 5.4-7.6 s, depending on the seed. Before rest was
+  // judged on net travel the two hundred never slept.
+  for (const Case& c : {Case{"level pile", 0, 1.55f, 7}, Case{"200 dropped", 200, 3.0f, 8}}) {
+    SCOPED_TRACE(c.name);
+    SoftBodySolver s;
+    const std::vector<Collider> box = OpenBox(c.halfWidth, 12);
+    if (c.balls == 0) {
+      LevelPile(s, 5);
+    } else {
+      DropPile(s, c.balls, c.halfWidth, 7);
+    }
+    const int limit = c.seconds * 60;
+    EXPECT_LE(StepsUntilAllAsleep(s, limit, box), limit);
+    StepFor(s, 60, box);
+    EXPECT_EQ(s.LastStepStats().awakeBodies, 0) << "stays asleep";
+  }
+}
+
+// A ball dropped on a sleeping pile wakes the balls it lands on; the pile settles and sleeps again. Neither the
+// moment a ball goes to sleep nor the step it wakes in moves any ball by more than 1 % of its radius.
+TEST(SoftBodyRest, SleepingPileWakesForAFallingBallWithoutAPop) {
+  SoftBodySolver s;
+  const std::vector<Collider> box = OpenBox(1.55f, 12);
+  std::vector<BodyId> pile = LevelPile(s, 3);
+  Centres before;
+  float sleepPop = 0;
+  int awakeBefore = 30;
+  for (int i = 0; i < 420 && awakeBefore > 0; ++i) {
+    before.Take(s);
+    s.Step(STEP, box);
+    if (s.LastStepStats().awakeBodies < awakeBefore) sleepPop = std::max(sleepPop, before.MaxMove(s));
+    awakeBefore = s.LastStepStats().awakeBodies;
+  }
+  ASSERT_EQ(s.LastStepStats().awakeBodies, 0);
+  EXPECT_LT(sleepPop, 0.01f * RADIUS) << "going to sleep";
+
+  // Waking alone (nothing changed) must not jolt the pile either.
+  before.Take(s);
+  s.WakeAll();
+  s.Step(STEP, box);
+  EXPECT_LT(before.MaxMove(s), 0.01f * RADIUS) << "waking";
+  ASSERT_LE(StepsUntilAllAsleep(s, 120, box), 120);
+
+  float top = -1e9f;
+  BodyId highest;
+  for (BodyId id : pile) {
+    if (s.CenterOfMass(id).y > top) top = s.CenterOfMass(id).y, highest = id;
+  }
+  BodyDef drop;
+  drop.position = s.CenterOfMass(highest) + glm::vec3(0, 2.5f, 0);
+  drop.phase = 100;
+  const BodyId falling = s.CreateBody({}, drop);
+  bool hitWoke = false;
+  for (int i = 0; i < 60 && !hitWoke; ++i) {
+    s.Step(STEP, box);
+    hitWoke = !s.IsSleeping(highest) && glm::length(s.LinearVelocity(falling)) < 3.0f;
+  }
+  EXPECT_TRUE(hitWoke) << "the ball it landed on is awake";
+  EXPECT_GT(s.CenterOfMass(falling).y, top + 0.5f) << "landed on the pile, not through it";
+  EXPECT_LE(StepsUntilAllAsleep(s, 300, box), 300) << "and the pile sleeps again";
+}
+
+}  // namespace
+}  // namespace sm::softbody::test
