@@ -68,7 +68,7 @@ void Blip::Disapear() {
   TweenExt::startFrom(TweenExt::setTweenId(thin, thickTween), thick);
   if (destroyOnComplete)
     TweenExt::After(this, exitDuration, [self = Ref<Blip>(this)] {
-      if (Blip* b = self.get()) b->world().Destroy(b->gameObject());
+      if (Blip* b = self.get()) b->world().Despawn(b->gameObject());
     });
 }
 

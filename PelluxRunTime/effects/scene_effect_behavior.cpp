@@ -24,7 +24,7 @@ void SceneEffectBehavior::OnDestroy() {
 void SceneEffectBehavior::CloneAndPlay(Vec3 playPos) {
   SceneEffectBehavior* source = firstClone.get();
   if (!source || source->isDestroying()) return;
-  SceneEffectBehavior* clone = source->world().Instantiate(*source, playPos, source->transform()->rotation());
+  SceneEffectBehavior* clone = source->world().Spawn(*source, playPos, source->transform()->rotation());
   if (!clone) return;
   clone->Play();
   clone->destroyOnComplete = true;

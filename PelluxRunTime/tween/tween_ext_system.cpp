@@ -109,15 +109,43 @@ struct BodyMoveStep {
 
 // ---- materials --------------------------------------------------------------------------------------------
 
+namespace {
+
+// One material blend: the renderer, the material it starts from and the one it ends at.
+struct MaterialBlend {
+  Ref<Renderer> renderer;
+  Material start;
+  std::shared_ptr<const Material> to;
+};
+
+// The world's blends, reused once no tween holds them: tinting a ball on every merge allocates nothing once a few
+// blends exist, and the tween's callback holds one pointer, which fits its inline storage.
+class MaterialBlends final : public WorldSystem {
+ public:
+  explicit MaterialBlends(World&) {}
+  std::shared_ptr<MaterialBlend> Take() {
+    for (const auto& b : blends_)
+      if (b.use_count() == 1) return b;
+    return blends_.emplace_back(std::make_shared<MaterialBlend>());
+  }
+
+ private:
+  std::vector<std::shared_ptr<MaterialBlend>> blends_;
+};
+
+}  // namespace
+
 TweenDescr TweenExtSystem::TweenMaterial(Renderer* mainRenderer, std::shared_ptr<const Material> toMaterial) {
   if (!mainRenderer || !toMaterial) return {};
+  std::shared_ptr<MaterialBlend> blend = mainRenderer->world().GetSystem<MaterialBlends>().Take();
+  blend->renderer = mainRenderer;
   // A snapshot, not the shared pointer: once the renderer has its own copy, "shared" names that very copy,
   // which this tween rewrites every step.
-  auto start = std::make_shared<const Material>(*mainRenderer->sharedMaterial());
-  return TweenExt::Tween(mainRenderer, 0.0f, 1.0f)
-      .SetOnUpdate([r = Ref<Renderer>(mainRenderer), start, to = std::move(toMaterial)](float t) {
-        if (Renderer* renderer = r.get()) renderer->material()->Lerp(*start, *to, t);
-      });
+  blend->start = *mainRenderer->sharedMaterial();
+  blend->to = std::move(toMaterial);
+  return TweenExt::Tween(mainRenderer, 0.0f, 1.0f).SetOnUpdate([blend = std::move(blend)](float t) {
+    if (Renderer* renderer = blend->renderer.get()) renderer->material()->Lerp(blend->start, *blend->to, t);
+  });
 }
 
 TweenDescr TweenExtSystem::TweenColor(const std::shared_ptr<Material>& _mat, Color to) {

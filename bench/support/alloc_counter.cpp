@@ -12,14 +12,20 @@
 namespace {
 
 std::atomic<uint64_t> g_allocations{0};
+std::atomic<sm::bench::AllocationHook> g_hook{nullptr};
+
+void Count(std::size_t n) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (auto hook = g_hook.load(std::memory_order_relaxed)) hook(n);
+}
 
 void* Allocate(std::size_t n) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Count(n);
   return std::malloc(n ? n : 1);
 }
 
 void* AllocateAligned(std::size_t n, std::align_val_t align) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  Count(n);
   const std::size_t a = static_cast<std::size_t>(align);
   // aligned_alloc wants a size that is a non-zero multiple of the alignment.
   const std::size_t size = n ? n : 1;
@@ -34,6 +40,7 @@ void* OrThrow(void* p) {
 }  // namespace
 
 uint64_t sm::bench::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+void sm::bench::SetAllocationHook(AllocationHook hook) { g_hook.store(hook, std::memory_order_relaxed); }
 
 void* operator new(std::size_t n) { return OrThrow(Allocate(n)); }
 void* operator new[](std::size_t n) { return OrThrow(Allocate(n)); }

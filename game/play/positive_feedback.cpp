@@ -48,14 +48,14 @@ void PositiveFeedback::Blip(Vec3 position) {
 void PositiveFeedback::PlayBlood(Vec3 position, Color color) {
   const ParticleSystem* original = blood.get();
   if (!original) return;
-  ParticleSystem* splash = world().Instantiate(*original, position, original->transform()->rotation());
+  ParticleSystem* splash = world().Spawn(*original, position, original->transform()->rotation());
   if (!splash) return;
   splash->SetStartColor(color);
   splash->Play();
   Ref<Object> clone = splash->gameObject();
   // Owned by the clone: the call dies with it if something else destroys it first.
   TweenExt::After(splash, SPLASH_LIFETIME, [clone] {
-    if (Object* o = clone.get()) o->world().Destroy(o);
+    if (Object* o = clone.get()) o->world().Despawn(o);
   });
 }
 

@@ -50,7 +50,7 @@ void SceneLabelManager::Register(SceneLabelAgent* agent) {
   const Text* original = labelTemplate.get();
   if (!agent || !original) return;
   list.push_back(agent);
-  agent->SetLabel(world().Instantiate(*original, transform()));
+  agent->SetLabel(world().Spawn(*original, transform()));
   // Placed at once: otherwise a label born between two physics steps shows for a frame where the template sits.
   const Camera* cam = mainCam.get();
   if (Text* l = agent->label.get(); l && cam)
@@ -59,7 +59,7 @@ void SceneLabelManager::Register(SceneLabelAgent* agent) {
 
 void SceneLabelManager::UnRegister(SceneLabelAgent* agent) {
   if (!agent) return;
-  if (Text* l = agent->label.get()) world().Destroy(l->gameObject());
+  if (Text* l = agent->label.get()) world().Despawn(l->gameObject());
   // The agent is gone from the list by identity; refs to agents destroyed without unregistering are dropped too.
   std::erase_if(list, [agent](const Ref<SceneLabelAgent>& r) { return r.get() == agent || !r; });
 }

@@ -55,6 +55,7 @@ std::string SoftBall::NumberText() const {
 }
 
 void SoftBall::Awake() {
+  matTween = TweenID();  // a reused ball must not read its earlier life's colour tween
   // The label shows the number from the ball's first frame; it reads the text only once, when it registers.
   if (SceneLabelAgent* agent = labelAgent.get()) agent->text = NumberText();
 }
@@ -111,8 +112,8 @@ void SoftBall::Merge(SoftBall* otherBall) {
 
 void SoftBall::OnMergeEnd() {
   SoftBallManager::SpawnMergeBall(this);
-  if (SoftBall* other = mergedBall.get()) world().Destroy(other->gameObject());
-  world().Destroy(gameObject());
+  if (SoftBall* other = mergedBall.get()) world().Despawn(other->gameObject());
+  world().Despawn(gameObject());
 }
 
 void SoftBall::PushBall(SoftBall* otherBall) {

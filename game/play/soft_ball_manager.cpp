@@ -39,7 +39,7 @@ SoftBall* SoftBallManager::TemplateOf(int ballSize) const {
 SoftBall* SoftBallManager::SpawnBall(Vec3 position, int ballSize) {
   const SoftBall* original = TemplateOf(ballSize);
   if (!original) return nullptr;
-  SoftBall* ball = world().Instantiate(*original, position, math::IDENTITY);
+  SoftBall* ball = world().Spawn(*original, position, math::IDENTITY);
   if (!ball) return nullptr;
   ball->StopSimulation();
   return ball;

@@ -59,6 +59,12 @@ class Entity {
   [[nodiscard]] Handle handle() const { return handle_; }
 
  private:
+  friend class World;
+  /// A new handle for the same entity: every Ref to the old one reads as none (a pooled clone parked for reuse).
+  void RenewHandle() {
+    HandleTable::Release(handle_);
+    handle_ = HandleTable::Acquire(this);
+  }
   Handle handle_;
 };
 

@@ -50,18 +50,27 @@ class Object final : public Entity {
   /// Adds a component created from its type info (content and cloning); no hooks run for non-live objects.
   Component* AddComponent(const TypeInfo& type);
 
+  /// `c` as a T when it is one (derived types count), else nullptr. Declared component types are matched through
+  /// their type info, without RTTI.
+  template <class T>
+  [[nodiscard]] static T* As(Component* c) {
+    if constexpr (DeclaredComponentType<T>)
+      return c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
   /// The first component that is a T (derived types count), or nullptr.
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;
+      if (T* t = As<T>(c.get()); t && !c->isDestroying()) return t;
     return nullptr;
   }
   /// Appends every component that is a T to `out`.
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) out.push_back(t);
+      if (T* t = As<T>(c.get()); t && !c->isDestroying()) out.push_back(t);
   }
   /// Searches this object then its descendants depth-first; `includeInactive` also visits inactive objects.
   template <class T>
@@ -106,7 +115,9 @@ class Object final : public Entity {
   bool live_ = false;
   bool destroying_ = false;
   bool kept_ = false;
-  size_t slot_ = 0;  // index in the world's object list
+  bool despawning_ = false;  // Despawn: parked at step 9 instead of freed
+  Handle spawnedFrom_;       // the original of a clone made by Spawn (roots only)
+  size_t slot_ = 0;          // index in the world's object list
 };
 
 }  // namespace sm

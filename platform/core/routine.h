@@ -12,6 +12,8 @@
 /// A routine stops (its frame is destroyed, locals and all) when its component's object is destroyed or deactivated,
 /// or on StopAllRoutines; disabling only the component does not stop it.
 #include <coroutine>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -27,9 +29,21 @@ struct WaitState {
   std::function<bool()> predicate;
 };
 
+/// Storage of routine frames: a freed frame is kept (by size class, main thread only) for the next routine of
+/// about its size, so that a routine started on every spawn costs no allocation once one of its size has ended.
+/// Frames above a few kilobytes, and every frame under AddressSanitizer (to keep use-after-free reports), go to
+/// the heap as usual.
+class RoutineFrames {
+ public:
+  [[nodiscard]] static void* Allocate(std::size_t size);
+  static void Free(void* frame, std::size_t size) noexcept;
+};
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::Free(frame, size); }
     WaitState wait;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -54,12 +54,6 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& f) cons
   for (const auto& field : fields) f(field);
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->base)
-    if (t == &other) return true;
-  return false;
-}
-
 namespace {
 std::map<std::string, const TypeInfo*, std::less<>>& Types() {
   static std::map<std::string, const TypeInfo*, std::less<>> types;

@@ -144,8 +144,19 @@ struct TypeInfo {
   [[nodiscard]] const MethodInfo* FindMethod(std::string_view n) const;
   /// Walks `fields` of this type and its bases, base first.
   void ForEachField(const std::function<void(const FieldInfo&)>& f) const;
-  [[nodiscard]] bool IsA(const TypeInfo& other) const;
+  /// Pointer compares up the base chain: no RTTI, so component lookups can run every frame.
+  [[nodiscard]] bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t == &other) return true;
+    return false;
+  }
 };
+
+/// Whether T declares itself with SM_COMPONENT (a subclass that does not would inherit its base's type info, and a
+/// lookup by that info would match every sibling of T: such types fall back to dynamic_cast).
+template <class T>
+concept DeclaredComponentType = requires { typename T::DeclaredComponent; } &&
+                                std::is_same_v<typename T::DeclaredComponent, std::remove_cv_t<T>>;
 
 /// Per-frame hooks a type may override; only types that do are put on the frame's lists.
 enum Hook : uint32_t {
@@ -398,5 +409,6 @@ const TypeInfo& BuildTypeInfo(const char* name) {
 /// Declares a component type: its static type info and the virtual accessor. Use inside the class body.
 #define SM_COMPONENT(Type, Base)                                                              \
  public:                                                                                      \
+  using DeclaredComponent [[maybe_unused]] = Type;                                            \
   static const ::sm::TypeInfo& StaticType() { return ::sm::BuildTypeInfo<Type, Base>(#Type); } \
   const ::sm::TypeInfo& GetType() const override { return StaticType(); }

@@ -35,9 +35,14 @@ World::~World() {
   // Objects go first, through the normal path (OnDisable, OnDestroy), so components can unregister from systems.
   current_ = this;
   pendingScene_ = -1;
+  // Parked trees had their last hooks when they were despawned.
+  parked_.clear();
+  parkedObjects_.clear();
   for (auto& o : objects_)
     if (!o->transform_->parent_) Destroy(o.get());
   ApplyDestruction();
+  parked_.clear();  // in case a teardown hook spawned and ended something
+  parkedObjects_.clear();
   for (auto& r : routines_)
     if (r.handle) r.handle.destroy();
   routines_.clear();
@@ -139,23 +144,25 @@ void World::DeactivateComponent(Component* c) {
   c->OnDisable();
 }
 
+static void AppendPreOrder(Object* o, std::vector<Object*>& out) {
+  out.push_back(o);
+  for (Transform* t : o->transform()->children()) AppendPreOrder(t->gameObject(), out);
+}
+
 void World::Awaken(Object* root) {
   // Pre-order: a parent's components wake before its children's, in component order; then the subtree is enabled.
-  std::vector<Object*> order;
-  std::vector<Object*> stack{root};
-  while (!stack.empty()) {
-    Object* o = stack.back();
-    stack.pop_back();
-    order.push_back(o);
-    auto& ch = o->transform_->children_;
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
-  }
-  for (Object* o : order) {
+  // Hooks may awaken other trees: those append past `end` and cut the list back to it, so indexes stay valid.
+  const size_t begin = awakenOrder_.size();
+  AppendPreOrder(root, awakenOrder_);
+  const size_t end = awakenOrder_.size();
+  for (size_t k = begin; k < end; ++k) {
+    Object* o = awakenOrder_[k];
     o->live_ = true;
     o->kept_ = false;
     for (auto& c : o->components_) Track(c.get());
   }
-  for (Object* o : order) {
+  for (size_t k = begin; k < end; ++k) {
+    Object* o = awakenOrder_[k];
     if (!o->activeInHierarchy_ || o->destroying_) continue;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -164,6 +171,7 @@ void World::Awaken(Object* root) {
       if (c->enabled_) ActivateComponent(c);
     }
   }
+  awakenOrder_.resize(begin);
 }
 
 Object* World::CloneTree(const Object& src, Transform* parent, CloneMap& map) {
@@ -250,7 +258,11 @@ void World::MarkDestroying(Object* o) {
 }
 
 void World::Destroy(Object* o) {
-  if (!o || o->destroying_) return;
+  if (!o) return;
+  if (o->destroying_) {
+    o->despawning_ = false;  // a Destroy after a Despawn frees the object
+    return;
+  }
   // Its routines stop now; hooks run and memory is freed at step 9.
   MarkDestroying(o);
   destroyQueue_.push_back(o);
@@ -297,8 +309,16 @@ static void CollectPostOrder(Object* o, std::vector<Object*>& out) {
 }
 
 void World::ApplyDestruction() {
+  // The batches and the walk order live in members so that their capacity outlives the frame; a destruction run
+  // from inside a hook of this one (a scene built at once) uses locals.
+  std::vector<Component*> localComps;
+  std::vector<Object*> localObjs, localOrder;
+  const bool nested = std::exchange(destroying_, true);
+  std::vector<Component*>& comps = nested ? localComps : compBatch_;
+  std::vector<Object*>& objs = nested ? localObjs : objBatch_;
+  std::vector<Object*>& order = nested ? localOrder : destroyOrder_;
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<Component*> comps;
+    comps.clear();
     comps.swap(componentDestroyQueue_);
     for (Component* c : comps) {
       // The owner may already be gone with its object in an earlier round.
@@ -314,7 +334,7 @@ void World::ApplyDestruction() {
       CompactLists();  // drop the raw pointer before the component is freed
       if (it != v.end()) v.erase(it);
     }
-    std::vector<Object*> objs;
+    objs.clear();
     objs.swap(destroyQueue_);
     // An object whose parent is being destroyed too goes with that ancestor (it is queued in this batch as well).
     objs.erase(std::remove_if(objs.begin(), objs.end(),
@@ -323,7 +343,6 @@ void World::ApplyDestruction() {
                                 return p && p->gameObject()->destroying_;
                               }),
                objs.end());
-    std::vector<Object*> order;
     for (Object* o : objs) {
       order.clear();
       CollectPostOrder(o, order);
@@ -339,9 +358,19 @@ void World::ApplyDestruction() {
     }
     listsDirty_ = true;
     CompactLists();
-    for (Object* o : objs) FreeObject(o);
+    for (Object* o : objs) {
+      if (o->despawning_ && Poolable(*o)) {
+        Park(o);
+      } else {
+        ParkSpawnedDescendants(*o);
+        FreeObject(o);
+      }
+    }
     CompactObjects();
   }
+  comps.clear();
+  objs.clear();
+  destroying_ = nested;
 }
 
 void World::CompactLists() {
@@ -440,8 +469,10 @@ bool World::BuildScene(int index) {
     if (!o->transform_->parent_ && o->live_ && !o->kept_ && !o->destroying_ &&
         std::find(roots.begin(), roots.end(), o.get()) == roots.end())
       old.push_back(o.get());
-  for (Object* o : old) Destroy(o);
+  // Clones spawned from kept templates (the balls) wait in the pool for the next scene.
+  for (Object* o : old) Despawn(o);
   ApplyDestruction();
+  PruneParked();
   ForEachSystem([](WorldSystem& s) { s.SceneUnloaded(); });
   activeScene_ = index;
   for (Object* r : roots) r->sceneIndex_ = index;

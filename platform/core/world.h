@@ -81,6 +81,39 @@ class World {
     Object* o = Instantiate(*original.gameObject(), position, rotation, parent);
     return static_cast<T*>(CloneCounterpart(original, *o));
   }
+  /// Like Instantiate at a world pose, but reuses a clone of `original` parked by Despawn when there is one, so that
+  /// objects spawned on events cost no allocation once the pool is warm. The reused tree is reset to `original`:
+  /// names, tags, layers, active and enabled flags, every field (references into the tree remapped), the pose asked
+  /// for. It then lives its life again as a fresh clone would: new handles, Awake and OnEnable during this call,
+  /// Start on the next frame, and it is last in creation order. What a component keeps outside its fields (buffers,
+  /// caches) survives on purpose; a component that keeps state there must reset it in Awake or OnEnable. A parked
+  /// tree whose shape no longer matches `original`'s (components or children added or removed) is freed and a
+  /// fresh clone made; so is any spawn while a scene is being built or under a parent that is not live.
+  Object* Spawn(const Object& original, Vec3 position, Quat rotation, Transform* parent = nullptr) {
+    const std::pair<Vec3, Quat> pose{position, rotation};
+    return SpawnImpl(original, parent, &pose);
+  }
+  /// Spawns under `parent` (or at the root) keeping the original's local placement, as Instantiate does.
+  Object* Spawn(const Object& original, Transform* parent) { return SpawnImpl(original, parent, nullptr); }
+  /// Typed conveniences: spawn the component's object and return the spawned counterpart component.
+  template <class T>
+  T* Spawn(const T& original, Vec3 position, Quat rotation, Transform* parent = nullptr) {
+    Object* o = Spawn(*original.gameObject(), position, rotation, parent);
+    return static_cast<T*>(CloneCounterpart(original, *o));
+  }
+  template <class T>
+  T* Spawn(const T& original, Transform* parent) {
+    Object* o = Spawn(*original.gameObject(), parent);
+    return static_cast<T*>(CloneCounterpart(original, *o));
+  }
+  /// Ends a spawned clone as Destroy would (the same hooks at step 9, every Ref to it reads as none from the call on
+  /// for the object's routines and from step 9 for the rest), then parks the tree for the next Spawn of its
+  /// original instead of freeing it. An object not made by Spawn, or whose original is gone, is destroyed. Spawned
+  /// clones that go with a destroyed parent or an unloaded scene are parked the same way while their original lives
+  /// on (balls cloned from kept templates outlast the level).
+  void Despawn(Object* o);
+  /// Trees parked for reuse (for tests and figures).
+  [[nodiscard]] size_t parkedCount() const { return parked_.size(); }
   /// Destroys the object and its children at step 9 of this frame.
   void Destroy(Object* o);
   /// Destroys one component at step 9 (a Transform cannot be destroyed on its own).
@@ -177,6 +210,16 @@ class World {
   void ApplySceneLoad();
   bool BuildScene(int index);
   Object* InstantiateImpl(const Object& original, Transform* parent, const std::pair<Vec3, Quat>* pose);
+  // Pooled clones (world_pool.cpp).
+  Object* SpawnImpl(const Object& original, Transform* parent, const std::pair<Vec3, Quat>* pose);
+  bool SameShape(const Object& original, const Object& clone) const;
+  void ResetTree(const Object& original, Object& clone, CloneMap& map);
+  void Park(Object* root);
+  [[nodiscard]] bool Poolable(const Object& o) const;
+  void ParkSpawnedDescendants(Object& o);
+  void Unpark(Object* root);
+  void FreeParked(size_t entry);
+  void PruneParked();
   Object* CloneTree(const Object& src, Transform* parent, CloneMap& map);
   void RemapTree(Object& clone, const CloneMap& map);
   static Component* CloneCounterpart(const Component& original, Object& clone);
@@ -206,6 +249,20 @@ class World {
   std::vector<Component*> updateList_, lateList_, fixedList_;
   std::vector<Component*> startQueue_, startScratch_;
   std::vector<Object*> destroyQueue_;
+  std::vector<Component*> compBatch_;    // ApplyDestruction's batches and walk, kept for their capacity
+  std::vector<Object*> objBatch_, destroyOrder_;
+  bool destroying_ = false;              // inside ApplyDestruction
+  // Parked trees by the handle of their original; their objects are owned here, off objects_, so that no walk sees
+  // them.
+  struct Parked {
+    Handle original;
+    Object* root;
+  };
+  std::vector<Parked> parked_;
+  std::vector<std::unique_ptr<Object>> parkedObjects_;
+  CloneMap poolMap_;                     // reused by every reset
+  std::vector<Object*> poolScratch_;
+  std::vector<Object*> awakenOrder_;     // Awaken's walk; nested calls use the part past their caller's
   std::vector<Component*> componentDestroyQueue_;
   bool listsDirty_ = false;
   bool objectsDirty_ = false;  // freed objects leave null slots until CompactObjects

@@ -63,6 +63,15 @@ std::shared_ptr<Material> Material::Clone() const {
   return m;
 }
 
+void Material::CloneInto(Material& into) const {
+  if (&into == this) return;
+  into.name.assign(name).append(" (Instance)");
+  into.shader = shader;
+  into.renderQueue = renderQueue;
+  into.props_ = props_;
+  ++into.version_;
+}
+
 const MaterialProperty* Material::Find(int id) const {
   for (const auto& p : props_)
     if (p.id == id) return &p;

@@ -55,6 +55,8 @@ class Material {
 
   /// A copy with " (Instance)" added to its name (what a renderer's own copy is made from).
   [[nodiscard]] std::shared_ptr<Material> Clone() const;
+  /// Makes `into` what Clone() would return, in `into`'s storage (its version moves on).
+  void CloneInto(Material& into) const;
 
   [[nodiscard]] bool HasProperty(int id) const { return Find(id) != nullptr; }
   [[nodiscard]] bool HasProperty(std::string_view name) const { return HasProperty(PropertyToID(name)); }

@@ -51,6 +51,13 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
   t.Field<&ParticleSystem::sortingOrder>("sortingOrder");
 }
 
+void ParticleSystem::Awake() {
+  buffer_.count = 0;
+  playing_ = burstPending_ = awakePlayPending_ = false;
+  time_ = emitAccumulator_ = 0;
+  rng_ = 0;
+}
+
 void ParticleSystem::OnEnable() {
   RenderScene::Of(world()).Add(this);
   // Decided at the first simulation step, so code that adds the component and then sets its fields (or clones

@@ -104,6 +104,9 @@ class ParticleSystem final : public Component {
   /// the render scene each frame; no allocation.
   void Simulate(float dt);
 
+  /// Starts as a fresh clone does (no particles, stopped, a new random stream); a clone reused by World::Spawn keeps
+  /// only its buffers' capacity.
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

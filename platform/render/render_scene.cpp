@@ -44,7 +44,7 @@ struct Walker {
 
   void Graphics(Object* o, float alpha, bool interactable, bool blocks) {
     for (const auto& c : o->components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
+      auto* g = Object::As<Graphic>(c.get());
       if (!g || !g->isActiveAndEnabled()) continue;
       g->SetLayoutCanvas(canvas);
       out.push_back({g, canvas, alpha, interactable, blocks});

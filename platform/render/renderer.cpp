@@ -20,14 +20,22 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
 
 const std::shared_ptr<Material>& Renderer::material() {
   if (!ownsMaterial_) {
-    auto copy = sharedMaterial()->Clone();
+    const std::shared_ptr<Material>& shared = sharedMaterial();
+    // A renderer reused from the world's pool (or given a shared material again) refills its earlier copy when
+    // only it still holds that copy: no allocation.
+    if (ownCopy_ && ownCopy_.use_count() == 1 && ownCopy_ != shared)
+      shared->CloneInto(*ownCopy_);
+    else
+      ownCopy_ = shared->Clone();
     // Keep the library name out of the ref: the copy is not in the library, and a clone must not look it up.
-    materialRef.asset = std::move(copy);
-    materialRef.name = materialRef.asset->name;
+    materialRef.asset = ownCopy_;
+    materialRef.name = ownCopy_->name;
     ownsMaterial_ = true;
   }
   return materialRef.asset;
 }
+
+void Renderer::Awake() { ownsMaterial_ = false; }
 
 void Renderer::OnEnable() { RenderScene::Of(world()).Add(this); }
 void Renderer::OnDisable() { RenderScene::Of(world()).Remove(this); }

@@ -38,6 +38,9 @@ class Renderer : public Component {
 
   [[nodiscard]] RendererKind kind() const { return kind_; }
 
+  /// Draws the shared material again: a clone reused by World::Spawn has the original's material field back and must
+  /// not take it for its own copy.
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -47,6 +50,7 @@ class Renderer : public Component {
  private:
   RendererKind kind_;
   bool ownsMaterial_ = false;
+  std::shared_ptr<Material> ownCopy_;  // the last own copy, refilled by the next material() once nothing draws it
 };
 
 class MeshRenderer final : public Renderer {

@@ -12,6 +12,9 @@ void SoftMeshRenderer::Reflect(TypeBuilder<SoftMeshRenderer>& t) {
 }
 
 void SoftMeshRenderer::SetRestShape(std::span<const Vec3> restOffsets) {
+  // A ball reused from the world's pool sets the same shape again: its binding still holds, and rebuilding it
+  // would allocate a new sphere.
+  if (!needsBind_ && std::equal(rest_.begin(), rest_.end(), restOffsets.begin(), restOffsets.end())) return;
   rest_.assign(restOffsets.begin(), restOffsets.end());
   needsBind_ = true;
 }

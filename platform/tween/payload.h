@@ -44,7 +44,7 @@ class Payload {
   /// The held component if it is a T, else the first T on the held object; nullptr otherwise.
   template <class T>
   [[nodiscard]] T* As() const {
-    if (Component* c = AsComponent()) return dynamic_cast<T*>(c);
+    if (Component* c = AsComponent()) return Object::As<T>(c);
     if (Object* o = AsObject()) return o->GetComponent<T>();
     return nullptr;
   }

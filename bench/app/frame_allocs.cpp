@@ -1,0 +1,233 @@
+// Heap allocations per frame of the whole game in steady play: one level won by the autoplay bot, in process (the
+// same Session the executable runs), with every call of operator new counted by the bench's allocation counter.
+//
+//   build/bench/app/frame_allocs                       # levels 1, 5 and 10
+//   SM_ALLOC_SITES=20 build/bench/app/frame_allocs     # also the 20 call stacks that allocate most in steady play
+//   build/bench/app/frame_allocs --benchmark_counters_tabular=true
+//
+// Which frames count: a frame runs from one PollInput to the next (so the bot and the run report's per-frame work
+// are in it). The frame in which the level's scene is built (its load at step 9) and the frame after it (where the
+// Start hooks of the whole scene run) are load frames; every later frame up to the end of the run is steady play:
+// aiming, launching, merging, the win card. A frame in which a scene load happens again (the next level) is a load
+// frame too.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "apps/softmerge/options.h"
+#include "apps/softmerge/session.h"
+#include "bench/support/alloc_counter.h"
+#include "platform/core/stored_settings.h"
+#include "platform/core/system.h"
+#include "platform/core/world.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// Call stacks of steady-play allocations, kept in a fixed buffer so that recording one allocates nothing.
+constexpr int DEPTH = 24;
+constexpr size_t MAX_SITES = 1 << 16;
+struct Site {
+  void* frames[DEPTH];
+  int depth;
+};
+Site g_sites[MAX_SITES];
+size_t g_siteCount = 0;
+bool g_recording = false;
+bool g_inHook = false;
+
+void RecordSite(std::size_t) {
+  if (!g_recording || g_inHook || g_siteCount >= MAX_SITES) return;
+  g_inHook = true;
+  Site& s = g_sites[g_siteCount++];
+  s.depth = backtrace(s.frames, DEPTH);
+  g_inHook = false;
+}
+
+// Counts per frame; first in every phase so that PollInput is the frame's first work.
+class FrameProbe final : public sm::WorldSystem {
+ public:
+  explicit FrameProbe(sm::World&) { order = INT_MIN; }
+  void PollInput() override {
+    const uint64_t now = sm::bench::AllocationCount();
+    if (started_) Close(now - last_);
+    started_ = true;
+    last_ = now;
+    loadedThisFrame_ = false;
+  }
+  void SceneLoaded() override { loadedThisFrame_ = true; }
+  // The run's last frame has no PollInput after it.
+  void Finish() {
+    if (started_) Close(sm::bench::AllocationCount() - last_);
+    started_ = false;
+    g_recording = false;
+  }
+
+  int64_t steadyFrames = 0, loadFrames = 0, framesWithAllocs = 0;
+  uint64_t steadyAllocs = 0, loadAllocs = 0, worstFrame = 0;
+  // The same per level played (level k of the run: after its k-th scene load).
+  static constexpr int MAX_LEVELS = 16;
+  int levels = 0;
+  int64_t levelFrames[MAX_LEVELS] = {}, levelFramesAllocating[MAX_LEVELS] = {};
+  uint64_t levelAllocs[MAX_LEVELS] = {};
+
+ private:
+  void Close(uint64_t allocs) {
+    // Sites recorded in a frame that turns out to be a load frame are not steady play.
+    if (loadedThisFrame_) g_siteCount = frameSites_;
+    if (loadedThisFrame_) {
+      if (seenLoad_ && levels < MAX_LEVELS) ++levels;
+      afterLoad_ = 1;  // the next frame runs the new scene's Start hooks
+      ++loadFrames;
+      loadAllocs += allocs;
+    } else if (afterLoad_ > 0) {
+      --afterLoad_;
+      ++loadFrames;
+      loadAllocs += allocs;
+    } else if (seenLoad_) {
+      ++steadyFrames;
+      steadyAllocs += allocs;
+      worstFrame = std::max(worstFrame, allocs);
+      if (allocs) ++framesWithAllocs;
+      if (levels < MAX_LEVELS) {
+        ++levelFrames[levels];
+        levelAllocs[levels] += allocs;
+        if (allocs) ++levelFramesAllocating[levels];
+      }
+    }
+    if (loadedThisFrame_) seenLoad_ = true;
+    // The frame that starts now is steady when no load has happened in this one or the one before.
+    g_recording = seenLoad_ && !loadedThisFrame_ && afterLoad_ == 0;
+    frameSites_ = g_siteCount;
+  }
+  size_t frameSites_ = 0;
+  uint64_t last_ = 0;
+  bool started_ = false, loadedThisFrame_ = false, seenLoad_ = false;
+  int afterLoad_ = 0;
+};
+
+void PrintSites(int top) {
+  struct Group {
+    size_t first;
+    int count;
+  };
+  auto key = [](const Site& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 2; i < s.depth; ++i) h = (h ^ uint64_t(reinterpret_cast<uintptr_t>(s.frames[i]))) * 1099511628211ull;
+    return h;
+  };
+  std::unordered_map<uint64_t, Group> groups;
+  for (size_t i = 0; i < g_siteCount; ++i) {
+    auto [it, fresh] = groups.try_emplace(key(g_sites[i]), Group{i, 0});
+    ++it->second.count;
+  }
+  std::vector<Group> order;
+  for (auto& [k, g] : groups) order.push_back(g);
+  std::sort(order.begin(), order.end(), [](const Group& a, const Group& b) { return a.count > b.count; });
+  std::printf("steady-play allocation sites (%zu recorded, %zu stacks):\n", g_siteCount, order.size());
+  for (int n = 0; n < top && n < int(order.size()); ++n) {
+    const Site& s = g_sites[order[size_t(n)].first];
+    std::printf("  %d allocations:\n", order[size_t(n)].count);
+    for (int i = 2; i < s.depth; ++i) {
+      Dl_info info{};
+      if (!dladdr(s.frames[i], &info) || !info.dli_fname) continue;
+      const uintptr_t offset = reinterpret_cast<uintptr_t>(s.frames[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+      char hex[32];
+      std::snprintf(hex, sizeof hex, "%zx", size_t(offset - 1));
+      std::string cmd = "addr2line -f -C -s -e '" + std::string(info.dli_fname) + "' " + hex + " | paste -sd' '";
+      if (std::FILE* p = popen(cmd.c_str(), "r")) {
+        char line[1024];
+        if (std::fgets(line, sizeof line, p)) std::printf("    %s", line);
+        pclose(p);
+      }
+    }
+  }
+}
+
+fs::path FreshDir() {
+  std::string tmpl = (fs::temp_directory_path() / "softmerge-bench-XXXXXX").string();
+  return mkdtemp(tmpl.data());
+}
+
+// `levels` levels from a fresh data dir whose stored progress is `progress` (1-based level number).
+void RunLevels(benchmark::State& state, int progress, int levels) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  const char* sites = std::getenv("SM_ALLOC_SITES");
+  if (sites) sm::bench::SetAllocationHook(&RecordSite);
+  std::FILE* devnull = std::fopen("/dev/null", "w");
+  FrameProbe* probe = nullptr;
+  double gameSeconds = 0, wallSeconds = 0;
+  for (auto _ : state) {
+    fs::path dir = FreshDir();
+    {
+      sm::StoredSettings stored(dir);
+      stored.SetInt("LevelProgress", progress);
+    }
+    softmerge::Options o;
+    o.headless = o.autoplay = true;
+    o.levels = levels;
+    o.seed = 3;
+    o.dataDir = dir.string();
+    int code = 0;
+    std::string error;
+    auto session = softmerge::Session::Create(o, softmerge::Session::Clock::now(), code, error);
+    if (!session) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    probe = &session->world().GetSystem<FrameProbe>();
+    g_siteCount = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = session->Run(devnull);
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    probe->Finish();
+    if (rc != 0) {
+      state.SkipWithError("the level was not won");
+      break;
+    }
+    gameSeconds += session->world().clock().time;
+    state.counters["steady_frames"] = double(probe->steadyFrames);
+    state.counters["steady_allocs_per_frame"] =
+        probe->steadyFrames ? double(probe->steadyAllocs) / double(probe->steadyFrames) : 0;
+    state.counters["steady_frames_allocating"] = double(probe->framesWithAllocs);
+    state.counters["steady_worst_frame"] = double(probe->worstFrame);
+    state.counters["load_frames"] = double(probe->loadFrames);
+    state.counters["load_allocs"] = double(probe->loadAllocs);
+    if (levels > 1)
+      for (int k = 0; k <= probe->levels && k < FrameProbe::MAX_LEVELS; ++k) {
+        const std::string level = "level" + std::to_string(progress + k);
+        state.counters[level + "_allocs_per_frame"] =
+            probe->levelFrames[k] ? double(probe->levelAllocs[k]) / double(probe->levelFrames[k]) : 0;
+        state.counters[level + "_frames_allocating"] = double(probe->levelFramesAllocating[k]);
+      }
+    session.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  sm::bench::SetAllocationHook(nullptr);
+  std::fclose(devnull);
+  if (wallSeconds > 0) state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+  if (sites) PrintSites(std::max(1, std::atoi(sites)));
+}
+// One level from a fresh start: the world's pool begins empty, so the level's first balls of each size, labels and
+// splashes are made (and allocate) in play.
+void BM_SteadyPlayAllocations(benchmark::State& state) { RunLevels(state, int(state.range(0)), 1); }
+BENCHMARK(BM_SteadyPlayAllocations)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Arg(10)->Iterations(1);
+
+// The ten levels in one run, as the autoplay plays them: clones of the ball templates stay parked across levels.
+void BM_TenLevelsAllocations(benchmark::State& state) { RunLevels(state, 1, 10); }
+BENCHMARK(BM_TenLevelsAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
