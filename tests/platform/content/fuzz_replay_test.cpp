@@ -2,43 +2,25 @@
 // harm), so the fuzz target and its findings stay checked in builds without libFuzzer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "tests/support/fuzz_replay.h"
 
 bool ContentFuzzOne(const uint8_t* data, size_t size);
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<fs::path> FilesIn(const char* sub) {
-  const char* env = std::getenv("SM_SOURCE_DIR");
-  fs::path dir = fs::path(env ? env : SM_SOURCE_DIR) / "fuzz/content" / sub;
-  std::vector<fs::path> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-bool Replay(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ContentFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
+using sm::test::FuzzInputs;
+using sm::test::ReplayFuzzInput;
 
 TEST(ContentFuzzReplay, SeedsLoad) {
-  auto files = FilesIn("corpus");
+  auto files = FuzzInputs("content", "corpus");
   ASSERT_FALSE(files.empty());
-  for (const auto& f : files) EXPECT_TRUE(Replay(f)) << f;
+  for (const auto& f : files) EXPECT_TRUE(ReplayFuzzInput(ContentFuzzOne, f)) << f;
 }
 
 TEST(ContentFuzzReplay, MalformedInputsAreRefused) {
-  auto files = FilesIn("malformed");
+  auto files = FuzzInputs("content", "malformed");
   ASSERT_FALSE(files.empty());
-  for (const auto& f : files) EXPECT_FALSE(Replay(f)) << f;
+  for (const auto& f : files) EXPECT_FALSE(ReplayFuzzInput(ContentFuzzOne, f)) << f;
 }
 
 }  // namespace
