@@ -1,6 +1,6 @@
 #pragma once
 /// PathToSpline: copies the anchors of a Bezier path into the nodes of the Spline on the same object, so that a mesh
-/// bent along the spline (SplineMeshBender) follows a path edited with the path tools. Runs at every path update.
+/// bent along the spline (CurveMesh) follows a path edited with the path tools. Runs at every path update.
 ///
 /// Node i takes anchor i's position, its outgoing control point as direction (the last anchor: its mirror of the
 /// incoming one) and an up of (cos a, sin a, 0) for a = the anchor's normal angle plus the path's global normals

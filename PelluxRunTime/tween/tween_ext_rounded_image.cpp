@@ -2,16 +2,16 @@
 
 #include "PelluxRunTime/tween/tween_ext.h"
 #include "platform/core/world.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "platform/tween/tween_engine.h"
 
 namespace sm {
 
 namespace {
 
-using Full = ProceduralImage;
-using Basic = BasicProceduralImage;
-using Base = ProceduralImageBase;
+using Full = ShapeImage;
+using Basic = BasicShapeImage;
+using Base = ShapeImageBase;
 
 /// The `to` form of a 0.5-second float property tween: from `from` to `to`, each value handed to `set`.
 template <class I, class Set>

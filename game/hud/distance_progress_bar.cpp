@@ -4,7 +4,7 @@
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/render/render_scene.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "platform/render/ui/rect_transform.h"
 
 namespace sm::TarvelGUI {
@@ -22,7 +22,7 @@ void DistanceProgressBar::SetProgress(float _value) {
 }
 
 void DistanceProgressBar::OnProgressChange() {
-  if (ProceduralImageBase* img = fillBar.get()) img->SetFillAmount(fill);
+  if (ShapeImageBase* img = fillBar.get()) img->SetFillAmount(fill);
   CheckRightNode();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-/// The displays of distance progress: DistanceProgressBar (a procedural image's fill, with an end marker shown only
+/// The displays of distance progress: DistanceProgressBar (a shape image's fill, with an end marker shown only
 /// when full), DistanceIndicator (a marker slid between two points), and DistanceProgressManager, which copies the
 /// trackers' progress into them once per physics step.
 #include "platform/core/component.h"
@@ -7,7 +7,7 @@
 #include "platform/core/math.h"
 
 namespace sm {
-class ProceduralImageBase;
+class ShapeImageBase;
 }
 
 namespace sm::TarvelGUI {
@@ -19,7 +19,7 @@ class DistanceProgressBar : public Component {
   SM_COMPONENT(DistanceProgressBar, Component)
   static void Reflect(TypeBuilder<DistanceProgressBar>& t);
 
-  Ref<ProceduralImageBase> fillBar;  // its fill amount shows the progress
+  Ref<ShapeImageBase> fillBar;  // its fill amount shows the progress
   Ref<Object> rightNode;             // end marker, active only when the bar is full
   float fill = 0;                    // 0..1
 

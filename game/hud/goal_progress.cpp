@@ -7,7 +7,7 @@
 #include "game/play/soft_ball.h"
 #include "game/play/unlock_goal.h"
 #include "platform/render/text.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 
 namespace sm::TarvelGUI {
 
@@ -50,7 +50,7 @@ void GoalProgress::OnMerged(int size) {
 void GoalProgress::UpdateUI(float ratio) {
   // Each animation starts where the last drawing ended.
   data.tweenRatio = ratio;
-  if (ProceduralImageBase* img = fillBar.get()) img->SetFillAmount(ratio);
+  if (ShapeImageBase* img = fillBar.get()) img->SetFillAmount(ratio);
 }
 
 }  // namespace sm::TarvelGUI

@@ -1,13 +1,13 @@
 #pragma once
 /// GoalProgress: the in-game bar of how close the level is to its goal — the largest ball size made by a merge so far
 /// against the goal size, in size steps (a merge into the next size moves the bar by one step, whatever the
-/// number). It is a ProgressBar display: each merge animates the fill of a procedural image, and an optional text
+/// number). It is a ProgressBar display: each merge animates the fill of a shape image, and an optional text
 /// shows the largest number made.
 #include "game/hud/progress_bar.h"
 #include "platform/core/handle.h"
 
 namespace sm {
-class ProceduralImageBase;
+class ShapeImageBase;
 class Text;
 }  // namespace sm
 
@@ -17,7 +17,7 @@ class GoalProgress : public ProgressBar {
   SM_COMPONENT(GoalProgress, ProgressBar)
   static void Reflect(TypeBuilder<GoalProgress>& t);
 
-  Ref<ProceduralImageBase> fillBar;  // its fill amount shows the ratio
+  Ref<ShapeImageBase> fillBar;  // its fill amount shows the ratio
   Ref<Text> bestLabel;               // shows the largest number made ("" before the first merge); optional
   int largest = 0;                   // the largest size step made by a merge in this scene
   int goal = 0;                      // the goal size step the bar was last laid out for

@@ -9,7 +9,7 @@
 #include "game/hud/toast.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 
 namespace sm::TarvelGUI {
 
@@ -46,15 +46,15 @@ void HudShowcase::Start() {
     TweenExt::TweenPos(r, runTo, 3).SetEase(EaseType::EaseInOutSine).SetLoopPingPong(-1);
   }
   for (const auto& s : shapes)
-    if (ProceduralImage* img = s.get()) Animate(*img);
+    if (ShapeImage* img = s.get()) Animate(*img);
   for (const auto& s : rings)
-    if (BasicProceduralImage* img = s.get()) {
+    if (BasicShapeImage* img = s.get()) {
       R::TweenStroke(img, Vec2(4, 30)).SetDuration(1.2f).SetLoopPingPong(-1);
       R::TweenFallOff(img, Vec2(0, 14)).SetDuration(1.2f).SetLoopPingPong(-1);
     }
 }
 
-void HudShowcase::Animate(ProceduralImage& img) {
+void HudShowcase::Animate(ShapeImage& img) {
   switch (img.drawShape) {
     case DrawShape::Circle:
       R::TweenRadius(&img, Vec2(img.circle().radius * 0.6f, img.circle().radius)).SetDuration(0.9f).SetLoopPingPong(-1);

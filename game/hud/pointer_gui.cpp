@@ -5,7 +5,7 @@
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "platform/tween/follow.h"
 
 namespace sm::TarvelGUI {
@@ -62,7 +62,7 @@ void PointerGUI::SetVisual(bool _state) {
 }
 
 void PointerGUI::ClickGrow() {
-  BasicProceduralImage* img = clickGrowImage.get();
+  BasicShapeImage* img = clickGrowImage.get();
   if (!img) return;
   TweenExt::setTweenId(
       TweenExtRoundedImage::TweenColor(img, growMid).SetFromColor(growStart).SetDuration(0.1f).SetDelay(0.1f),
@@ -103,7 +103,7 @@ void PointerGUI::RecoverAnimation() {
 }
 
 void PointerGUI::ClickFade() {
-  BasicProceduralImage* img = clickGrowImage.get();
+  BasicShapeImage* img = clickGrowImage.get();
   if (!img) return;
   img->color = growMid;
   TweenExt::setTweenId(TweenExtRoundedImage::TweenColor(img, growEnd).SetDuration(0.2f), clickGrowColorTween);

@@ -8,7 +8,7 @@
 #include "platform/core/math.h"
 
 namespace sm {
-class BasicProceduralImage;
+class BasicShapeImage;
 }
 
 namespace sm::TarvelGUI {
@@ -18,7 +18,7 @@ class PointerGUI : public Component {
   static void Reflect(TypeBuilder<PointerGUI>& t);
 
   Ref<Object> clickGrow;                      // ring shown at a press
-  Ref<BasicProceduralImage> clickGrowImage;   // the ring's image (colour, stroke, fall-off)
+  Ref<BasicShapeImage> clickGrowImage;   // the ring's image (colour, stroke, fall-off)
   Ref<Object> fingerFace;                     // the finger
   Ref<Object> fingerShadow;                   // its local position is the finger's pressed position
   float moveSmoothTime = 0.1f;                // seconds of smoothing while dragging

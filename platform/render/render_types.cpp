@@ -19,7 +19,7 @@
 #include "platform/render/ui/event_system.h"
 #include "platform/render/ui/graphic.h"
 #include "platform/render/ui/joystick_graphic.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "platform/render/ui/rect_transform.h"
 
 namespace sm {
@@ -48,9 +48,9 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<Image>();
   TypeRegistry::Register<Text>();
   TypeRegistry::Register<JoystickGraphic>();
-  TypeRegistry::Register<ProceduralImageBase>();
-  TypeRegistry::Register<ProceduralImage>();
-  TypeRegistry::Register<BasicProceduralImage>();
+  TypeRegistry::Register<ShapeImageBase>();
+  TypeRegistry::Register<ShapeImage>();
+  TypeRegistry::Register<BasicShapeImage>();
   TypeRegistry::Register<RectTransform>();
   TypeRegistry::Register<Canvas>();
   TypeRegistry::Register<CanvasScaler>();

@@ -12,7 +12,7 @@
 #include "platform/services/object_pool.h"
 #include "platform/services/path_component.h"
 #include "platform/services/spline.h"
-#include "platform/services/spline_mesh_bender.h"
+#include "platform/services/curve_mesh.h"
 #include "platform/services/virtual_joystick.h"
 
 namespace sm {
@@ -50,7 +50,7 @@ void RegisterServicesTypes() {
   TypeRegistry::Register<WaveDeformer>();
   TypeRegistry::Register<PathComponent>();
   TypeRegistry::Register<Spline>();
-  TypeRegistry::Register<SplineMeshBender>();
+  TypeRegistry::Register<CurveMesh>();
 }
 
 }  // namespace sm

@@ -109,7 +109,7 @@ void GlRenderer::Shutdown() {
   m.text.Release();
   m.particle.Release();
   m.background.Release();
-  m.procedural.Release();
+  m.shapeImage.Release();
   m.shine.Release();
   m.textures.Release();
   for (auto& [mesh, gm] : m.meshes) {
@@ -132,7 +132,7 @@ bool GlRenderer::Impl::BuildPrograms(std::string& error) {
   if (!lit.Build("lit", shaders::LIT, d, error) || !sdf.Build("sdf", shaders::SDF, d, error) ||
       !text.Build("text", shaders::TEXT, d, error) ||
       !particle.Build("particle", shaders::PARTICLE, d, error) ||
-      !background.Build("background", shaders::BACKGROUND, d, error) || !BuildProceduralProgram(error))
+      !background.Build("background", shaders::BACKGROUND, d, error) || !BuildShapeImageProgram(error))
     return false;
   const Program& l = lit;
   litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),

@@ -22,7 +22,7 @@ class LineRenderer;
 class ParticleSystem;
 class Renderer;
 class Material;
-class ProceduralImageBase;
+class ShapeImageBase;
 
 namespace gl {
 
@@ -62,7 +62,7 @@ struct ParticleUniforms {
 struct BackgroundUniforms {
   GLint top, bottom, aspect;
 };
-struct ProceduralUniforms {
+struct ShapeImageUniforms {
   GLint viewProj, color, points, count, circle, shape, outlineColor, outlineWidth, fill, gradient, stopColors, stopTimes,
       stopCount;
 };
@@ -100,8 +100,8 @@ struct GlRenderer::Impl {
   gl::TextUniforms textU{};
   gl::ParticleUniforms particleU{};
   gl::BackgroundUniforms bgU{};
-  gl::Program procedural;
-  gl::ProceduralUniforms procU{};
+  gl::Program shapeImage;
+  gl::ShapeImageUniforms procU{};
   gl::Program shine;
   gl::ShineUniforms shineU{};
   gl::TextureCache textures;
@@ -183,10 +183,10 @@ struct GlRenderer::Impl {
 
   // gl_ui_pass.cpp
   void DrawUi(RenderScene& scene);
-  // gl_procedural_image.cpp
-  bool BuildProceduralProgram(std::string& error);
-  /// Draws a procedural image in its rect; `M` is the element's local-to-world matrix, `color` its final colour.
-  void DrawProceduralImage(const ProceduralImageBase& img, const Mat4& M, Vec4 color);
+  // gl_shape_image.cpp
+  bool BuildShapeImageProgram(std::string& error);
+  /// Draws a shape image in its rect; `M` is the element's local-to-world matrix, `color` its final colour.
+  void DrawShapeImage(const ShapeImageBase& img, const Mat4& M, Vec4 color);
 
   // Shared by passes.
   void UseSdf(const Mat4& viewProj);

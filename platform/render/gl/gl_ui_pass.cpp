@@ -10,7 +10,7 @@
 #include "platform/render/ui/canvas.h"
 #include "platform/render/ui/graphic.h"
 #include "platform/render/ui/joystick_graphic.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "platform/render/ui/rect_transform.h"
 
 namespace sm {
@@ -85,8 +85,8 @@ void GlRenderer::Impl::DrawUi(RenderScene& scene) {
         DrawStream(verts.data(), verts.size());
         break;
       }
-      case GraphicKind::Procedural:
-        DrawProceduralImage(static_cast<ProceduralImageBase&>(g), M, color);
+      case GraphicKind::ShapeImage:
+        DrawShapeImage(static_cast<ShapeImageBase&>(g), M, color);
         break;
       case GraphicKind::Text: {
         auto& t = static_cast<Text&>(g);

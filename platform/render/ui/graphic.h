@@ -12,7 +12,7 @@ namespace sm {
 class Canvas;
 class RectTransform;
 
-enum class GraphicKind : uint8_t { Image, Text, Joystick, Procedural };
+enum class GraphicKind : uint8_t { Image, Text, Joystick, ShapeImage };
 
 class Graphic : public Component {
   SM_COMPONENT(Graphic, Component)

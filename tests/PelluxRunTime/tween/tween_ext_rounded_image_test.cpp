@@ -1,11 +1,11 @@
-// Procedural-image tweens (TweenExtRoundedImage) on the full and the basic image.
+// Shape-image tweens (TweenExtRoundedImage) on the full and the basic image.
 #include "PelluxRunTime/tween/tween_ext_rounded_image.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -26,8 +26,8 @@ struct RoundedTweens : ::testing::Test {
 };
 
 TEST_F(RoundedTweens, SideCountIsTruncatedTowardZeroOnBothImageKinds) {
-  auto* full = Make<ProceduralImage>(DrawShape::NStarPolygon);
-  auto* basic = Make<BasicProceduralImage>(DrawShape::NStarPolygon);
+  auto* full = Make<ShapeImage>(DrawShape::NStarPolygon);
+  auto* basic = Make<BasicShapeImage>(DrawShape::NStarPolygon);
   NStarPolygonSettings s = full->nStarPolygon();
   s.sideCount = 5;
   full->SetNStarPolygon(s);
@@ -63,13 +63,13 @@ TEST_F(RoundedTweens, CornerRadiusFollowsTheShapeDrawnAtTheCallAndStartsNothingF
     SCOPED_TRACE(std::string(EnumNames<DrawShape>::items[int(c.shape)].name) + (c.full ? " full" : " basic"));
     for (bool range : {false, true}) {
       TweenDescr d;
-      ProceduralImage* full = nullptr;
-      BasicProceduralImage* basic = nullptr;
+      ShapeImage* full = nullptr;
+      BasicShapeImage* basic = nullptr;
       if (c.full) {
-        full = Make<ProceduralImage>(c.shape);
+        full = Make<ShapeImage>(c.shape);
         d = range ? R::TweenCornerRadius(full, Vec2(4, 10)) : R::TweenCornerRadius(full, 10.0f);
       } else {
-        basic = Make<BasicProceduralImage>(c.shape);
+        basic = Make<BasicShapeImage>(c.shape);
         d = range ? R::TweenCornerRadius(basic, Vec2(4, 10)) : R::TweenCornerRadius(basic, 10.0f);
       }
       EXPECT_EQ(d.IsActive(), c.tweens);
@@ -95,15 +95,15 @@ TEST_F(RoundedTweens, CornerRadiusFollowsTheShapeDrawnAtTheCallAndStartsNothingF
 }
 
 TEST_F(RoundedTweens, TipsTweenOnPentagonAndHexagonOnly) {
-  auto* pent = Make<ProceduralImage>(DrawShape::Pentagon);
+  auto* pent = Make<ShapeImage>(DrawShape::Pentagon);
   PentagonSettings p = pent->pentagon();
   p.tipSize = 20;
   pent->SetPentagon(p);
-  auto* hex = Make<ProceduralImage>(DrawShape::Hexagon);
+  auto* hex = Make<ShapeImage>(DrawShape::Hexagon);
   HexagonSettings h = hex->hexagon();
   h.tipRadius = {2, 6};
   hex->SetHexagon(h);
-  auto* tri = Make<ProceduralImage>(DrawShape::Triangle);
+  auto* tri = Make<ShapeImage>(DrawShape::Triangle);
 
   EXPECT_EQ(R::TweenTipSize(tri, 5.0f).id(), -1);
   EXPECT_EQ(R::TweenTipRadius(tri, Vec2(1, 5)).id(), -1);
@@ -118,7 +118,7 @@ TEST_F(RoundedTweens, TipsTweenOnPentagonAndHexagonOnly) {
 }
 
 TEST_F(RoundedTweens, RangeFormsWriteTheirStartAtTheFirstStepAndDurationsDiffer) {
-  auto* img = Make<BasicProceduralImage>(DrawShape::Circle);
+  auto* img = Make<BasicShapeImage>(DrawShape::Circle);
   img->strokeWidth = 99;
   TweenDescr stroke = R::TweenStroke(img, Vec2(10, 20));
   TweenDescr color = R::TweenColor(img, Color::Black());
@@ -135,7 +135,7 @@ TEST_F(RoundedTweens, RangeFormsWriteTheirStartAtTheFirstStepAndDurationsDiffer)
 }
 
 TEST_F(RoundedTweens, OutlineColourStartsFromTheGraphicColour) {
-  auto* img = Make<ProceduralImage>(DrawShape::Rectangle);
+  auto* img = Make<ShapeImage>(DrawShape::Rectangle);
   img->color = Color::White();
   img->outlineColor = Color(1, 0, 0, 1);
   TweenDescr d = R::TweenOutline(img, Color::Black());
@@ -147,7 +147,7 @@ TEST_F(RoundedTweens, OutlineColourStartsFromTheGraphicColour) {
 }
 
 TEST_F(RoundedTweens, GradientMovesItsFirstKeyThenItsLastKey) {
-  auto* img = Make<ProceduralImage>(DrawShape::Rectangle);
+  auto* img = Make<ShapeImage>(DrawShape::Rectangle);
   GradientEffect g = img->gradientEffect();
   g.enabled = true;
   g.gradient.colorKeys = {{Color(1, 0, 0, 1), 0}, {Color(0, 0, 1, 1), 1}};
@@ -172,7 +172,7 @@ TEST_F(RoundedTweens, GradientMovesItsFirstKeyThenItsLastKey) {
 }
 
 TEST_F(RoundedTweens, GradientWithAnEmptyKeyListStartsNothing) {
-  auto* img = Make<ProceduralImage>(DrawShape::Rectangle);
+  auto* img = Make<ShapeImage>(DrawShape::Rectangle);
   GradientEffect g = img->gradientEffect();
   Gradient empty;
   empty.colorKeys.clear();
@@ -184,8 +184,8 @@ TEST_F(RoundedTweens, GradientWithAnEmptyKeyListStartsNothing) {
 }
 
 TEST_F(RoundedTweens, RadiusInsetOffsetAndRotationWriteTheirOwnSettings) {
-  auto* full = Make<ProceduralImage>(DrawShape::NStarPolygon);
-  auto* basic = Make<BasicProceduralImage>(DrawShape::Circle);
+  auto* full = Make<ShapeImage>(DrawShape::NStarPolygon);
+  auto* basic = Make<BasicShapeImage>(DrawShape::Circle);
   basic->circleRadius = 10;
   (void)R::TweenRadius(full, Vec2(0, 100));
   (void)R::TweenRadius(basic, 30.0f);

@@ -8,7 +8,7 @@
 #include "game/hud/distance_progress_bar.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -77,7 +77,7 @@ TEST_F(Track, TheBestProgressIsKeptWhenTheLeaderFallsBack) {
 
 TEST_F(Track, TheBarShowsItsEndMarkerOnlyWhenFullAndTheManagerFeedsEveryDisplay) {
   Object* barObject = world.CreateObject("Bar");
-  auto* img = barObject->AddComponent<ProceduralImage>();
+  auto* img = barObject->AddComponent<ShapeImage>();
   auto* bar = barObject->AddComponent<DistanceProgressBar>();
   Object* marker = world.CreateObject("RightNode");
   bar->fillBar = img;

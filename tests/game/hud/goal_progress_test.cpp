@@ -9,7 +9,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/text.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -19,7 +19,7 @@ TEST(GoalProgressTest, EachLargerMergeFillsTheBarTowardTheGoalAndSmallerOnesDoNo
   World world{test::Headless()};
   world.CreateObject("Goal")->AddComponent<UnlockGoal>()->targetGoal = 5;
   Object* bar = world.CreateObject("Bar");
-  auto* fill = bar->AddComponent<ProceduralImage>();
+  auto* fill = bar->AddComponent<ShapeImage>();
   auto* best = bar->AddComponent<Text>();
   auto* goal = bar->AddComponent<TarvelGUI::GoalProgress>();
   goal->fillBar = fill;

@@ -7,7 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/ui/canvas.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "platform/render/ui/rect_transform.h"
 #include "tests/support/headless.h"
 
@@ -20,7 +20,7 @@ constexpr float DT = 0.01f;
 struct PointerScene : ::testing::Test {
   World world{test::Headless()};
   PointerGUI* guide = nullptr;
-  BasicProceduralImage* ring = nullptr;
+  BasicShapeImage* ring = nullptr;
   Object *face = nullptr, *shadow = nullptr;
   void SetUp() override {
     world.GetSystem<InputSystem>().SetScreenSize(1080, 1920);
@@ -31,7 +31,7 @@ struct PointerScene : ::testing::Test {
     guide = root->AddComponent<PointerGUI>();
     Object* grow = world.CreateObject("Ring", root->transform());
     grow->AddComponent<RectTransform>();
-    ring = grow->AddComponent<BasicProceduralImage>();
+    ring = grow->AddComponent<BasicShapeImage>();
     face = world.CreateObject("Finger", root->transform());
     face->transform()->SetLocalPosition({20, 40, 0});
     shadow = world.CreateObject("Shadow", root->transform());

@@ -119,7 +119,7 @@ TEST_F(DeformableTest, SeamsStaySmoothAndHardEdgesStayHard) {
 TEST_F(DeformableTest, ADeformerOnAnotherObjectWorksInThatObjectsFrameAndAlongItsAxis) {
   Object* obj;
   Deformable* d = MakeRod(obj);
-  Object* holder = world.CreateObject("bender");
+  Object* holder = world.CreateObject("bent");
   holder->transform()->SetPosition({0, -1, 0});  // the rod's foot is the bend's pivot
   auto* bend = holder->AddComponent<BendDeformer>();
   bend->bottom = 0;

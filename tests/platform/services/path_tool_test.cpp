@@ -9,7 +9,7 @@
 #include "platform/services/path_component.h"
 #include "platform/services/path_scene_tool.h"
 #include "platform/services/spline.h"
-#include "platform/services/spline_mesh_bender.h"
+#include "platform/services/curve_mesh.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -40,13 +40,13 @@ TEST(PathSceneTool, HearsItsPathWhileEnabled) {
   test::Run(world, 1);
 }
 
-class Bender : public ::testing::Test {
+class CurveMeshTest : public ::testing::Test {
  protected:
   World world{test::Headless()};
   Object* road = world.CreateObject("Road");
   Spline* spline = road->AddComponent<Spline>();
   MeshRenderer* renderer = road->AddComponent<MeshRenderer>();
-  SplineMeshBender* bender = road->AddComponent<SplineMeshBender>();
+  CurveMesh* curve = road->AddComponent<CurveMesh>();
 
   // A straight spline of `length` along +z.
   void Straight(float length) {
@@ -56,20 +56,20 @@ class Bender : public ::testing::Test {
   // The extent of the bent vertices near distance z along the road.
   Vec3 ExtentNear(float z) const {
     Vec3 e(0);
-    for (const Vec3& p : bender->mesh().positions)
+    for (const Vec3& p : curve->mesh().positions)
       if (std::abs(p.z - z) < 1e-3f) e = glm::max(e, glm::abs(p));
     return e;
   }
 };
 
-TEST_F(Bender, RepeatsThePieceToFillTheSpline) {
+TEST_F(CurveMeshTest, RepeatsThePieceToFillTheSpline) {
   Straight(4);
-  bender->pieceScale = {2, 0.2f, 1};
+  curve->pieceScale = {2, 0.2f, 1};
   test::Run(world, 1);
-  EXPECT_EQ(bender->pieceCount(), 4);
-  EXPECT_EQ(renderer->meshData(), &bender->mesh());
+  EXPECT_EQ(curve->pieceCount(), 4);
+  EXPECT_EQ(renderer->meshData(), &curve->mesh());
   float zMin = 1e9f, zMax = -1e9f;
-  for (const Vec3& p : bender->mesh().positions) {
+  for (const Vec3& p : curve->mesh().positions) {
     zMin = std::min(zMin, p.z);
     zMax = std::max(zMax, p.z);
   }
@@ -81,15 +81,15 @@ TEST_F(Bender, RepeatsThePieceToFillTheSpline) {
   // Not a whole number of pieces: stretched to the nearest count; one piece when repeating is off.
   Straight(4.4f);
   test::Run(world, 1);
-  EXPECT_EQ(bender->pieceCount(), 4);
-  bender->repeat = false;
+  EXPECT_EQ(curve->pieceCount(), 4);
+  curve->repeat = false;
   test::Run(world, 1);
-  EXPECT_EQ(bender->pieceCount(), 1);
+  EXPECT_EQ(curve->pieceCount(), 1);
 }
 
-TEST_F(Bender, ScalesAndRollsPerNode) {
+TEST_F(CurveMeshTest, ScalesAndRollsPerNode) {
   Straight(2);
-  bender->pieceScale = {1, 0.2f, 2};
+  curve->pieceScale = {1, 0.2f, 2};
   spline->nodes[1].scale = {3, 1};
   test::Run(world, 1);
   EXPECT_NEAR(ExtentNear(0).x, 0.5f, 1e-3f);
@@ -104,13 +104,13 @@ TEST_F(Bender, ScalesAndRollsPerNode) {
   EXPECT_NEAR(ExtentNear(1).y, 0.5f, 1e-3f);
 }
 
-TEST_F(Bender, FollowsACurve) {
+TEST_F(CurveMeshTest, FollowsACurve) {
   // A quarter circle of radius 4 from (0,0,0) heading +z to (4,0,4) heading +x.
   spline->SetThroughPoints({{0, 0, 0}, {4 - 4 * std::cos(0.785f), 0, 4 * std::sin(0.785f)}, {4, 0, 4}});
   test::Run(world, 1);
-  ASSERT_GT(bender->pieceCount(), 0);
+  ASSERT_GT(curve->pieceCount(), 0);
   // Every bent vertex lies within the piece's half-width of the curve.
-  for (const Vec3& p : bender->mesh().positions) {
+  for (const Vec3& p : curve->mesh().positions) {
     float best = 1e9f;
     for (int i = 0; i <= 200; ++i) {
       SplineSample s = spline->GetSampleAtDistance(spline->length() * float(i) / 200);
@@ -120,8 +120,8 @@ TEST_F(Bender, FollowsACurve) {
   }
   // Too few nodes: nothing is built and nothing breaks.
   spline->nodes.resize(1);
-  bender->Rebuild();
-  EXPECT_GT(bender->pieceCount(), 0) << "the last good mesh stays";
+  curve->Rebuild();
+  EXPECT_GT(curve->pieceCount(), 0) << "the last good mesh stays";
 }
 
 }  // namespace

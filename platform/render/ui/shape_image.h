@@ -1,19 +1,19 @@
 #pragma once
-/// Procedural UI images: shapes drawn from their signed distance in the fragment shader instead of from a picture,
+/// Shape images: shapes drawn from their signed distance in the fragment shader instead of from a picture,
 /// so that they stay crisp and anti-aliased at any size and can be animated property by property.
 ///
 /// Two components share one base:
-/// - ProceduralImage, the full image: per-shape settings records (circle, triangle, rectangle with per-corner
+/// - ShapeImage, the full image: per-shape settings records (circle, triangle, rectangle with per-corner
 ///   radii, pentagon and hexagon with tips, star polygon with side count, inset and offset) and a gradient effect.
 ///   Settings are value records: read one, change it, write it back (`SetRectangle(r)`), as tweens do each step.
-/// - BasicProceduralImage: the same shapes with flat settings (no tips, no offset, no gradient).
+/// - BasicShapeImage: the same shapes with flat settings (no tips, no offset, no gradient).
 ///
 /// Both carry the drawn shape, a rotation, a stroke (0 fills the shape; else an inner band of that width), a
 /// fall-off (edge softness), an outline in its own colour, and a fill amount like Image's. Lengths are canvas units
 /// of the image's rect, angles degrees. Main thread only.
 #include "platform/render/gradient.h"
 #include "platform/render/ui/graphic.h"
-#include "platform/render/ui/procedural_shape.h"
+#include "platform/render/ui/shape_outline.h"
 
 namespace sm {
 
@@ -94,10 +94,10 @@ struct GradientEffect {
   }
 };
 
-/// What the two image kinds share. Abstract: content names ProceduralImage or BasicProceduralImage.
-class ProceduralImageBase : public Graphic {
-  SM_COMPONENT(ProceduralImageBase, Graphic)
-  static void Reflect(TypeBuilder<ProceduralImageBase>& t);
+/// What the two image kinds share. Abstract: content names ShapeImage or BasicShapeImage.
+class ShapeImageBase : public Graphic {
+  SM_COMPONENT(ShapeImageBase, Graphic)
+  static void Reflect(TypeBuilder<ShapeImageBase>& t);
 
   DrawShape drawShape = DrawShape::Rectangle;
   float rotation = 0;         // degrees, counter-clockwise about the rect's centre
@@ -118,14 +118,14 @@ class ProceduralImageBase : public Graphic {
   [[nodiscard]] virtual const GradientEffect* gradientEffectOrNull() const { return nullptr; }
 
  protected:
-  ProceduralImageBase() : Graphic(GraphicKind::Procedural) {}
+  ShapeImageBase() : Graphic(GraphicKind::ShapeImage) {}
 };
 
 /// The full image.
-class ProceduralImage final : public ProceduralImageBase {
-  SM_COMPONENT(ProceduralImage, ProceduralImageBase)
-  static void Reflect(TypeBuilder<ProceduralImage>& t);
-  ProceduralImage() = default;
+class ShapeImage final : public ShapeImageBase {
+  SM_COMPONENT(ShapeImage, ShapeImageBase)
+  static void Reflect(TypeBuilder<ShapeImage>& t);
+  ShapeImage() = default;
 
   // Value records: copies out, copies in.
   [[nodiscard]] CircleSettings circle() const { return circle_; }
@@ -159,10 +159,10 @@ class ProceduralImage final : public ProceduralImageBase {
 };
 
 /// The basic image: flat settings.
-class BasicProceduralImage final : public ProceduralImageBase {
-  SM_COMPONENT(BasicProceduralImage, ProceduralImageBase)
-  static void Reflect(TypeBuilder<BasicProceduralImage>& t);
-  BasicProceduralImage() = default;
+class BasicShapeImage final : public ShapeImageBase {
+  SM_COMPONENT(BasicShapeImage, ShapeImageBase)
+  static void Reflect(TypeBuilder<BasicShapeImage>& t);
+  BasicShapeImage() = default;
 
   float circleRadius = 50;  // canvas units, used when circleFitRadius is false
   bool circleFitRadius = true;

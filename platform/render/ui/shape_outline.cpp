@@ -1,4 +1,4 @@
-#include "platform/render/ui/procedural_shape.h"
+#include "platform/render/ui/shape_outline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-/// The outline geometry of procedural UI images: the shape kinds, and the building of a shape's outline (a circle,
+/// The outline geometry of shape images: the shape kinds, and the building of a shape's outline (a circle,
 /// or a closed polygon whose rounded corners are tessellated into short arcs) in the image's own canvas units.
 ///
 /// The GL pass hands the outline to a fragment shader that evaluates its exact signed distance per pixel, so edges
@@ -13,7 +13,7 @@
 
 namespace sm {
 
-/// What a procedural image draws. The values are stored in content.
+/// What a shape image draws. The values are stored in content.
 enum class DrawShape : uint8_t {
   None = 0,
   Circle = 1,

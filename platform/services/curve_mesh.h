@@ -1,5 +1,5 @@
 #pragma once
-/// SplineMeshBender: a mesh bent along a Spline, repeated along its length, for roads, rails, ropes and tubes.
+/// CurveMesh: a mesh bent along a Spline, repeated along its length, for roads, rails, ropes and tubes.
 ///
 /// The source piece runs along its local z axis; its x is laid along the spline's side and its y along the spline's
 /// up. Pieces of `pieceScale.z` × the source's depth are repeated end to end and stretched a little so that a whole
@@ -20,9 +20,9 @@ namespace sm {
 class MeshRenderer;
 class Spline;
 
-class SplineMeshBender final : public Component {
-  SM_COMPONENT(SplineMeshBender, Component)
-  static void Reflect(TypeBuilder<SplineMeshBender>& t);
+class CurveMesh final : public Component {
+  SM_COMPONENT(CurveMesh, Component)
+  static void Reflect(TypeBuilder<CurveMesh>& t);
 
   Ref<Spline> spline;                  ///< none: the spline on this object
   MeshKind sourceMesh = MeshKind::Box;  ///< the piece (a box is cut into `divisions` slices so that it can bend)

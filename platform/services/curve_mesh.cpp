@@ -1,4 +1,4 @@
-#include "platform/services/spline_mesh_bender.h"
+#include "platform/services/curve_mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,26 +65,26 @@ void BuildSlab(Mesh& m, int slices) {
 
 }  // namespace
 
-void SplineMeshBender::Reflect(TypeBuilder<SplineMeshBender>& t) {
-  t.Field<&SplineMeshBender::spline>("spline");
-  t.Field<&SplineMeshBender::sourceMesh>("sourceMesh");
-  t.Field<&SplineMeshBender::pieceScale>("pieceScale");
-  t.Field<&SplineMeshBender::divisions>("divisions");
-  t.Field<&SplineMeshBender::repeat>("repeat");
-  t.Method<&SplineMeshBender::Rebuild>("Rebuild");
+void CurveMesh::Reflect(TypeBuilder<CurveMesh>& t) {
+  t.Field<&CurveMesh::spline>("spline");
+  t.Field<&CurveMesh::sourceMesh>("sourceMesh");
+  t.Field<&CurveMesh::pieceScale>("pieceScale");
+  t.Field<&CurveMesh::divisions>("divisions");
+  t.Field<&CurveMesh::repeat>("repeat");
+  t.Method<&CurveMesh::Rebuild>("Rebuild");
 }
 
-void SplineMeshBender::SetSourceMesh(std::shared_ptr<const Mesh> mesh) {
+void CurveMesh::SetSourceMesh(std::shared_ptr<const Mesh> mesh) {
   custom_ = std::move(mesh);
   builtDigest_ = 0;
 }
 
-Spline* SplineMeshBender::ResolveSpline() {
+Spline* CurveMesh::ResolveSpline() {
   if (!spline) spline = gameObject()->GetComponent<Spline>();
   return spline.get();
 }
 
-uint64_t SplineMeshBender::NodesDigest(const Spline& s) const {
+uint64_t CurveMesh::NodesDigest(const Spline& s) const {
   // FNV-1a over the node values and the settings that shape the result; 0 is kept for "never built".
   uint64_t h = 1469598103934665603ull;
   auto mix = [&h](const void* p, size_t n) {
@@ -107,7 +107,7 @@ uint64_t SplineMeshBender::NodesDigest(const Spline& s) const {
   return h ? h : 1;
 }
 
-void SplineMeshBender::Rebuild() {
+void CurveMesh::Rebuild() {
   Spline* s = ResolveSpline();
   if (!s || s->nodes.size() < 2) return;
   s->RefreshCurves();
@@ -178,9 +178,9 @@ void SplineMeshBender::Rebuild() {
   if (auto* r = gameObject()->GetComponent<MeshRenderer>()) r->SetCustomMesh(bent_);
 }
 
-void SplineMeshBender::Start() { Rebuild(); }
+void CurveMesh::Start() { Rebuild(); }
 
-void SplineMeshBender::LateUpdate() {
+void CurveMesh::LateUpdate() {
   Spline* s = ResolveSpline();
   if (s && NodesDigest(*s) != builtDigest_) Rebuild();
 }

@@ -1,4 +1,4 @@
-// Procedural UI images in the UI pass: the shape's outline is built on the CPU (a circle, or a polygon with its
+// Shape images in the UI pass: the shape's outline is built on the CPU (a circle, or a polygon with its
 // rounded corners already tessellated) and its exact signed distance is evaluated per pixel, so that the edge, the
 // stroke, the soft fall-off and the outline are all measured in canvas units and anti-aliased by the distance's
 // screen-space derivative, whatever the scale.
@@ -8,7 +8,7 @@
 
 #include "platform/core/transform.h"
 #include "platform/render/gl/gl_renderer_internal.h"
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 #include "platform/render/ui/rect_transform.h"
 
 namespace sm {
@@ -19,7 +19,7 @@ namespace {
 
 constexpr int MAX_STOPS = 8;
 
-const char* const PROCEDURAL = R"GLSL(
+const char* const SHAPE_IMAGE = R"GLSL(
 #ifdef VERTEX
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aLocal;
@@ -160,9 +160,9 @@ int GradientStops(const Gradient& g, std::array<Vec4, MAX_STOPS>& colours, std::
 
 }  // namespace
 
-bool GlRenderer::Impl::BuildProceduralProgram(std::string& error) {
-  if (!procedural.Build("procedural image", PROCEDURAL, settings.dialect, error)) return false;
-  const Program& p = procedural;
+bool GlRenderer::Impl::BuildShapeImageProgram(std::string& error) {
+  if (!shapeImage.Build("shape image", SHAPE_IMAGE, settings.dialect, error)) return false;
+  const Program& p = shapeImage;
   procU = {p.Uniform("uViewProj"),    p.Uniform("uColor"),        p.Uniform("uPoints"),
            p.Uniform("uCount"),       p.Uniform("uCircle"),       p.Uniform("uShape"),
            p.Uniform("uOutlineColor"), p.Uniform("uOutlineWidth"), p.Uniform("uFill"),
@@ -171,7 +171,7 @@ bool GlRenderer::Impl::BuildProceduralProgram(std::string& error) {
   return true;
 }
 
-void GlRenderer::Impl::DrawProceduralImage(const ProceduralImageBase& img, const Mat4& M, Vec4 color) {
+void GlRenderer::Impl::DrawShapeImage(const ShapeImageBase& img, const Mat4& M, Vec4 color) {
   const RectTransform* rt = img.rectTransform();
   const UiRect r = rt ? rt->rect() : UiRect{};
   const Vec2 h(r.width * 0.5f, r.height * 0.5f);
@@ -205,7 +205,7 @@ void GlRenderer::Impl::DrawProceduralImage(const ProceduralImageBase& img, const
   verts.clear();
   PushQuad(at(lo), at({hi.x, lo.y}), at(hi), at({lo.x, hi.y}), lo, {hi.x, lo.y}, hi, {lo.x, hi.y}, Vec4(1));
 
-  procedural.Use();
+  shapeImage.Use();
   glUniformMatrix4fv(procU.viewProj, 1, GL_FALSE, &uiProj[0][0]);
   glUniform4fv(procU.color, 1, &color[0]);
   if (!outline.isCircle) glUniform4fv(procU.points, (outline.count + 1) / 2, &outline.points[0].x);

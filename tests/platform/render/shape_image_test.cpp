@@ -1,5 +1,5 @@
-// Procedural UI images: the outline geometry the shader measures, and the settings records content and clones carry.
-#include "platform/render/ui/procedural_image.h"
+// Shape images: the outline geometry the shader measures, and the settings records content and clones carry.
+#include "platform/render/ui/shape_image.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@ namespace {
 
 constexpr float EPS = 1e-3f;
 
-TEST(ProceduralShape, EveryShapeEnclosesItsCentreAndStaysInsideItsRect) {
+TEST(ShapeOutline, EveryShapeEnclosesItsCentreAndStaysInsideItsRect) {
   const Vec2 h(100, 60);
   for (int s = 1; s <= 6; ++s) {
     SCOPED_TRACE(EnumNames<DrawShape>::items[s].name);
-    ProceduralImage full;
+    ShapeImage full;
     full.drawShape = DrawShape(s);
     RectangleSettings r;
     r.cornerRadius = Vec4(1000);  // far more than fits: must shrink, not fold the outline
@@ -36,7 +36,7 @@ TEST(ProceduralShape, EveryShapeEnclosesItsCentreAndStaysInsideItsRect) {
   }
 }
 
-TEST(ProceduralShape, OversizedCornerRadiiGiveTheRoundestShapeThatFits) {
+TEST(ShapeOutline, OversizedCornerRadiiGiveTheRoundestShapeThatFits) {
   // A square with radii of half its side or more is a circle.
   std::array<Vec2, 4> c;
   RectangleCorners(Vec2(50), c);
@@ -54,7 +54,7 @@ TEST(ProceduralShape, OversizedCornerRadiiGiveTheRoundestShapeThatFits) {
   EXPECT_NEAR(OutlineDistance(sharp, Vec2(50, 50)), 0, EPS);
 }
 
-TEST(ProceduralShape, StarWithoutInsetIsTheRegularPolygonAndSidesAreClamped) {
+TEST(ShapeOutline, StarWithoutInsetIsTheRegularPolygonAndSidesAreClamped) {
   std::array<Vec2, 24> pts;
   const int n = StarCorners(100, 6, 0, pts);
   ASSERT_EQ(n, 12);
@@ -71,7 +71,7 @@ TEST(ProceduralShape, StarWithoutInsetIsTheRegularPolygonAndSidesAreClamped) {
   EXPECT_LT(PolygonDistance(star, Vec2(0, 60)), 0);
 }
 
-TEST(ProceduralShape, TipsAndHexagonSidesNeverInvert) {
+TEST(ShapeOutline, TipsAndHexagonSidesNeverInvert) {
   std::array<Vec2, 5> p;
   PentagonCorners(Vec2(50, 20), 500, p);
   EXPECT_FLOAT_EQ(p[2].x, -50) << "a tip longer than the shape starts at the left side";
@@ -83,8 +83,8 @@ TEST(ProceduralShape, TipsAndHexagonSidesNeverInvert) {
   EXPECT_LT(OutlineDistance(o, Vec2(0)), 0);
 }
 
-TEST(ProceduralImageData, RotationAndOffsetMoveTheOutline) {
-  ProceduralImage img;
+TEST(ShapeImageData, RotationAndOffsetMoveTheOutline) {
+  ShapeImage img;
   img.drawShape = DrawShape::NStarPolygon;
   NStarPolygonSettings s = img.nStarPolygon();
   s.offset = {10, 0};
@@ -96,10 +96,10 @@ TEST(ProceduralImageData, RotationAndOffsetMoveTheOutline) {
   EXPECT_NEAR(o.points[0].y, 0, EPS);
 }
 
-TEST(ProceduralImageData, ClonesAndTheRegistryCarryEverySettingsRecord) {
+TEST(ShapeImageData, ClonesAndTheRegistryCarryEverySettingsRecord) {
   World world{test::Headless()};
   Object* o = world.CreateObject("Shape");
-  auto* img = o->AddComponent<ProceduralImage>();
+  auto* img = o->AddComponent<ShapeImage>();
   img->drawShape = DrawShape::Hexagon;
   img->strokeWidth = 7;
   HexagonSettings h;
@@ -112,12 +112,12 @@ TEST(ProceduralImageData, ClonesAndTheRegistryCarryEverySettingsRecord) {
   g.enabled = true;
   g.gradient.SetTwoColors(Color(1, 0, 0, 1), Color(0, 0, 1, 1));
   img->SetGradientEffect(g);
-  auto* basic = o->AddComponent<BasicProceduralImage>();
+  auto* basic = o->AddComponent<BasicShapeImage>();
   basic->rectangleCornerRadius = {1, 2, 3, 4};
   basic->starSideCount = 7;
 
   Object* copy = world.Instantiate(*o);
-  const auto* c = copy->GetComponent<ProceduralImage>();
+  const auto* c = copy->GetComponent<ShapeImage>();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->drawShape, DrawShape::Hexagon);
   EXPECT_FLOAT_EQ(c->strokeWidth, 7);
@@ -125,11 +125,11 @@ TEST(ProceduralImageData, ClonesAndTheRegistryCarryEverySettingsRecord) {
   EXPECT_EQ(c->nStarPolygon().sideCount, 9);
   EXPECT_TRUE(c->gradientEffect().enabled);
   EXPECT_EQ(c->gradientEffect().gradient.colorKeys.back().color, Color(0, 0, 1, 1));
-  const auto* b = copy->GetComponent<BasicProceduralImage>();
+  const auto* b = copy->GetComponent<BasicShapeImage>();
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->rectangleCornerRadius, Vec4(1, 2, 3, 4));
   EXPECT_EQ(b->starSideCount, 7);
-  EXPECT_EQ(c->kind(), GraphicKind::Procedural);
+  EXPECT_EQ(c->kind(), GraphicKind::ShapeImage);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/render/ui/procedural_image.h"
+#include "platform/render/ui/shape_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,40 +36,40 @@ std::array<float, 4> Four(Vec4 r) { return {r.x, r.y, r.z, r.w}; }
 
 }  // namespace
 
-void ProceduralImageBase::Reflect(TypeBuilder<ProceduralImageBase>& t) {
-  t.Field<&ProceduralImageBase::drawShape>("drawShape");
-  t.Field<&ProceduralImageBase::rotation>("rotation");
-  t.Field<&ProceduralImageBase::strokeWidth>("strokeWidth");
-  t.Field<&ProceduralImageBase::falloffDistance>("falloffDistance");
-  t.Field<&ProceduralImageBase::outlineWidth>("outlineWidth");
-  t.Field<&ProceduralImageBase::outlineColor>("outlineColor");
-  t.Field<&ProceduralImageBase::fillAmount>("fillAmount");
-  t.Field<&ProceduralImageBase::fillMethod>("fillMethod");
-  t.Field<&ProceduralImageBase::fillOrigin>("fillOrigin");
-  t.Field<&ProceduralImageBase::fillClockwise>("fillClockwise");
+void ShapeImageBase::Reflect(TypeBuilder<ShapeImageBase>& t) {
+  t.Field<&ShapeImageBase::drawShape>("drawShape");
+  t.Field<&ShapeImageBase::rotation>("rotation");
+  t.Field<&ShapeImageBase::strokeWidth>("strokeWidth");
+  t.Field<&ShapeImageBase::falloffDistance>("falloffDistance");
+  t.Field<&ShapeImageBase::outlineWidth>("outlineWidth");
+  t.Field<&ShapeImageBase::outlineColor>("outlineColor");
+  t.Field<&ShapeImageBase::fillAmount>("fillAmount");
+  t.Field<&ShapeImageBase::fillMethod>("fillMethod");
+  t.Field<&ShapeImageBase::fillOrigin>("fillOrigin");
+  t.Field<&ShapeImageBase::fillClockwise>("fillClockwise");
 }
 
-void ProceduralImage::Reflect(TypeBuilder<ProceduralImage>& t) {
-  t.Field<&ProceduralImage::circle_>("circle");
-  t.Field<&ProceduralImage::triangle_>("triangle");
-  t.Field<&ProceduralImage::rectangle_>("rectangle");
-  t.Field<&ProceduralImage::pentagon_>("pentagon");
-  t.Field<&ProceduralImage::hexagon_>("hexagon");
-  t.Field<&ProceduralImage::nStarPolygon_>("nStarPolygon");
-  t.Field<&ProceduralImage::gradientEffect_>("gradientEffect");
+void ShapeImage::Reflect(TypeBuilder<ShapeImage>& t) {
+  t.Field<&ShapeImage::circle_>("circle");
+  t.Field<&ShapeImage::triangle_>("triangle");
+  t.Field<&ShapeImage::rectangle_>("rectangle");
+  t.Field<&ShapeImage::pentagon_>("pentagon");
+  t.Field<&ShapeImage::hexagon_>("hexagon");
+  t.Field<&ShapeImage::nStarPolygon_>("nStarPolygon");
+  t.Field<&ShapeImage::gradientEffect_>("gradientEffect");
 }
 
-void BasicProceduralImage::Reflect(TypeBuilder<BasicProceduralImage>& t) {
-  t.Field<&BasicProceduralImage::circleRadius>("circleRadius");
-  t.Field<&BasicProceduralImage::circleFitRadius>("circleFitRadius");
-  t.Field<&BasicProceduralImage::triangleCornerRadius>("triangleCornerRadius");
-  t.Field<&BasicProceduralImage::rectangleCornerRadius>("rectangleCornerRadius");
-  t.Field<&BasicProceduralImage::starSideCount>("starSideCount");
-  t.Field<&BasicProceduralImage::starInset>("starInset");
-  t.Field<&BasicProceduralImage::starCornerRadius>("starCornerRadius");
+void BasicShapeImage::Reflect(TypeBuilder<BasicShapeImage>& t) {
+  t.Field<&BasicShapeImage::circleRadius>("circleRadius");
+  t.Field<&BasicShapeImage::circleFitRadius>("circleFitRadius");
+  t.Field<&BasicShapeImage::triangleCornerRadius>("triangleCornerRadius");
+  t.Field<&BasicShapeImage::rectangleCornerRadius>("rectangleCornerRadius");
+  t.Field<&BasicShapeImage::starSideCount>("starSideCount");
+  t.Field<&BasicShapeImage::starInset>("starInset");
+  t.Field<&BasicShapeImage::starCornerRadius>("starCornerRadius");
 }
 
-void ProceduralImage::BuildOutline(Vec2 h, ShapeOutline& out) const {
+void ShapeImage::BuildOutline(Vec2 h, ShapeOutline& out) const {
   out.Clear();
   Vec2 offset(0);
   switch (drawShape) {
@@ -114,7 +114,7 @@ void ProceduralImage::BuildOutline(Vec2 h, ShapeOutline& out) const {
   TransformOutline(out, rotation, offset);
 }
 
-void BasicProceduralImage::BuildOutline(Vec2 h, ShapeOutline& out) const {
+void BasicShapeImage::BuildOutline(Vec2 h, ShapeOutline& out) const {
   out.Clear();
   switch (drawShape) {
     case DrawShape::None:
