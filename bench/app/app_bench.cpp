@@ -22,6 +22,7 @@
 #include "apps/softmerge/options.h"
 #include "apps/softmerge/run_report.h"
 #include "apps/softmerge/session.h"
+#include "bench/app/autoplay_session.h"
 #include "bench/support/alloc_counter.h"
 #include "platform/core/log.h"
 #include "platform/core/stored_settings.h"
@@ -31,11 +32,6 @@ extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
-
-fs::path FreshDir() {
-  std::string tmpl = (fs::temp_directory_path() / "softmerge-bench-XXXXXX").string();
-  return mkdtemp(tmpl.data());
-}
 
 // One level won by the bot, from a fresh data dir whose stored progress is the benchmark's argument (the level
 // number, 1-based); the timed part is the frame loop only. Later levels hold more balls and cost more per frame.
@@ -47,19 +43,8 @@ void BM_HeadlessLevel(benchmark::State& state) {
   uint64_t allocs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::path dir = FreshDir();
-    {
-      sm::StoredSettings stored(dir);
-      stored.SetInt("LevelProgress", int(state.range(0)));
-    }
-    softmerge::Options o;
-    o.headless = o.autoplay = true;
-    o.levels = 1;
-    o.seed = 7;
-    o.dataDir = dir.string();
-    int code = 0;
     std::string error;
-    auto session = softmerge::Session::Create(o, softmerge::Session::Clock::now(), code, error);
+    auto session = sm::bench::AutoplaySession(int(state.range(0)), 1, 7, error);
     if (!session) {
       state.SkipWithError(error.c_str());
       break;
@@ -77,6 +62,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
     }
     gameSeconds += session->world().clock().time;
     frames += session->world().clock().frameCount;
+    const fs::path dir = session->world().dataDir();
     session.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -95,7 +81,7 @@ BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Arg(
 // The executable from exec to exit after its first headless frame (start-up, boot scene, level 1 built and stepped
 // once), and the game's own figure for the time from main() to the end of that frame.
 void BM_StartToFirstFrame(benchmark::State& state) {
-  fs::path dir = FreshDir();
+  fs::path dir = sm::bench::FreshDir();
   std::string bin = SOFTMERGE_BIN, report = (dir / "out.txt").string();
   double ownMs = 0;
   for (auto _ : state) {

@@ -26,6 +26,7 @@
 
 #include "apps/softmerge/options.h"
 #include "apps/softmerge/session.h"
+#include "bench/app/autoplay_session.h"
 #include "bench/support/alloc_counter.h"
 #include "platform/core/stored_settings.h"
 #include "platform/core/system.h"
@@ -154,11 +155,6 @@ void PrintSites(int top) {
   }
 }
 
-fs::path FreshDir() {
-  std::string tmpl = (fs::temp_directory_path() / "softmerge-bench-XXXXXX").string();
-  return mkdtemp(tmpl.data());
-}
-
 // `levels` levels from a fresh data dir whose stored progress is `progress` (1-based level number).
 void RunLevels(benchmark::State& state, int progress, int levels) {
   setenv("ALSOFT_DRIVERS", "null", 0);
@@ -168,19 +164,8 @@ void RunLevels(benchmark::State& state, int progress, int levels) {
   FrameProbe* probe = nullptr;
   double gameSeconds = 0, wallSeconds = 0;
   for (auto _ : state) {
-    fs::path dir = FreshDir();
-    {
-      sm::StoredSettings stored(dir);
-      stored.SetInt("LevelProgress", progress);
-    }
-    softmerge::Options o;
-    o.headless = o.autoplay = true;
-    o.levels = levels;
-    o.seed = 3;
-    o.dataDir = dir.string();
-    int code = 0;
     std::string error;
-    auto session = softmerge::Session::Create(o, softmerge::Session::Clock::now(), code, error);
+    auto session = sm::bench::AutoplaySession(progress, levels, 3, error);
     if (!session) {
       state.SkipWithError(error.c_str());
       break;
@@ -210,6 +195,7 @@ void RunLevels(benchmark::State& state, int progress, int levels) {
             probe->levelFrames[k] ? double(probe->levelAllocs[k]) / double(probe->levelFrames[k]) : 0;
         state.counters[level + "_frames_allocating"] = double(probe->levelFramesAllocating[k]);
       }
+    const fs::path dir = session->world().dataDir();
     session.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
