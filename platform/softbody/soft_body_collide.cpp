@@ -166,4 +166,44 @@ void SoftBodySolver::SolveColliders(float h, bool record) {
   }
 }
 
+
+void SoftBodySolver::RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance,
+                                   glm::vec3 normal, glm::vec3 point) {
+  for (int32_t r = reportHead_[particle]; r >= 0; r = reportNext_[size_t(r)]) {
+    if (reportCollider_[size_t(r)] != collider) continue;
+    ContactReport& e = contacts_[size_t(r)];
+    if (distance < e.distance) {
+      e.distance = distance;
+      e.normal = normal;
+      e.point = point;
+    }
+    return;
+  }
+  if (contacts_.size() >= size_t(settings_.maxContacts)) {
+    stats_.overflow |= OVERFLOW_CONTACTS;
+    return;
+  }
+  ContactReport e;
+  e.body = BodyId{b.slot + 1, slots_[b.slot].generation};
+  e.particle = particle - b.first;
+  e.colliderId = colliders_[collider].src.id;
+  e.distance = distance;
+  e.normal = normal;
+  e.point = point;
+  reportNext_.push_back(reportHead_[particle]);
+  reportCollider_.push_back(collider);
+  reportHead_[particle] = int32_t(contacts_.size());
+  contacts_.push_back(e);
+}
+
+void SoftBodySolver::ApplyRestitution() {
+  const float threshold = 2.0f * glm::length(settings_.gravity) * stepH_;
+  for (const ColliderContact& c : colliderContacts_) {
+    if (c.vnBefore > -threshold) continue;  // resting contact: leave it to the positions
+    glm::vec3& v = vel_[c.particle];
+    const float vn = glm::dot(v - c.velocity, c.normal);
+    v += c.normal * (-c.restitution * c.vnBefore - vn);
+  }
+}
+
 }  // namespace sm::softbody

@@ -65,6 +65,9 @@ struct PreparedCollider {
   glm::vec3 normal{0, 1, 0};   // plane normal
 };
 
+/// Distance a particle may close on another during a step, for a relative speed bound `speed`.
+inline float PairReach(float speed, float dt, float particleRadius) { return 1.5f * speed * dt + 0.25f * particleRadius; }
+
 /// Best-fit rotation of a deformation matrix (sum of outer(current offset, rest offset)), refined from `q` by
 /// iterated axis-angle corrections; stays well behaved for degenerate and inverted matrices.
 inline glm::quat ExtractRotation(const glm::mat3& a, glm::quat q, int iterations) {
