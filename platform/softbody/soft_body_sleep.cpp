@@ -56,7 +56,8 @@ void SoftBodySolver::UpdateRest(Body& b, float dt) {
   // step it would stay awake for ever, though nothing visibly goes anywhere.
   glm::vec3* __restrict anchor = restAnchor_.data();
   const glm::vec3* __restrict p = pos_.data();
-  const float bound = settings_.sleepSpeed * std::max(settings_.sleepTime, dt);
+  const float window = std::max(settings_.sleepTime, dt);
+  const float bound = settings_.sleepSpeed * window;
   float sum2 = 0;
   if (b.anchored) {
     for (uint32_t i = b.first; i < b.first + b.count; ++i) {
@@ -65,6 +66,14 @@ void SoftBodySolver::UpdateRest(Body& b, float dt) {
     }
     if (sum2 <= bound * bound * float(b.count)) {
       b.sleepTimer += dt;
+      // The window slides: once it has held for a whole sleepTime past the one that made the body ready, it
+      // starts again from here, still counted ready. Sleep asks whether the body went anywhere lately, not since
+      // it first came to rest: an anchor kept for seconds gathers a creep far below sleepSpeed (a ball sinking
+      // into its neighbours by a hair per second) until it restarts the window of a body that had long been still.
+      if (b.sleepTimer >= 2 * window) {
+        std::copy(p + b.first, p + b.first + b.count, anchor + b.first);
+        b.sleepTimer = window;
+      }
       return;
     }
   }

@@ -72,28 +72,71 @@ struct Centres {
   }
 };
 
+// Whether any ball visibly went somewhere over the last half second: its centre moved more than a tenth of its
+// radius, or it turned by more than 0.1 rad (which carries its surface as far).
+class MotionWatch {
+ public:
+  static constexpr int SPAN = 30;  // steps
+  [[nodiscard]] bool Moving(const SoftBodySolver& s) {
+    std::vector<Pose>& now = ring_[size_t(steps_ % (SPAN + 1))];
+    now.clear();
+    for (int k = 0; k < s.BodyCount(); ++k) now.push_back({s.CenterOfMass(s.BodyAt(k)), s.Rotation(s.BodyAt(k))});
+    if (++steps_ <= SPAN) return true;
+    const std::vector<Pose>& then = ring_[size_t(steps_ % (SPAN + 1))];
+    for (size_t k = 0; k < now.size(); ++k) {
+      const float turn = 2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(now[k].rotation, then[k].rotation))));
+      if (glm::length(now[k].centre - then[k].centre) > 0.1f * RADIUS || turn > 0.1f) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Pose {
+    glm::vec3 centre;
+    glm::quat rotation;
+  };
+  std::vector<Pose> ring_[SPAN + 1];
+  int steps_ = 0;
+};
+
 TEST(SoftBodyRest, PilesFallAsleepInTime) {
   struct Case {
     const char* name;
     int balls;  // 0: a level's pile of thirty set down in layers
     float halfWidth;
+    uint32_t seed;
     int seconds;
   };
   // The game's tray holds about thirty balls; the benchmark's box takes two hundred dropped from up to 5 units.
-  // Both keep settling for seconds (the last balls of the 200 still roll and rock at 5-7 s): measured, the layered
-  // thirty sleep after 3.4-6.0 s and the two hundred after 5.4-7.6 s, depending on the seed. Before rest was
-  // judged on net travel the two hundred never slept.
-  for (const Case& c : {Case{"level pile", 0, 1.55f, 7}, Case{"200 dropped", 200, 3.0f, 8}}) {
-    SCOPED_TRACE(c.name);
+  // How soon a pile sleeps is set by how soon its last balls stop rolling, and that takes seconds: a ball set
+  // down on a crown, or left on a shallow slope of its neighbours, tips and rolls off slowly, since spin damping
+  // brakes a slow roll only gently. Measured over eight seeds, the last visible movement comes at 3.0-4.5 s for
+  // the layered thirty and 4.4-7.4 s for the two hundred, and the piles sleep 0.2-0.7 s after it. The sleep rule
+  // is judged on that delay, which does not depend on where the balls happen to end up.
+  for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 7}, Case{"level pile", 0, 1.55f, 4, 7},
+                        Case{"200 dropped", 200, 3.0f, 7, 8}}) {
+    SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
     SoftBodySolver s;
     const std::vector<Collider> box = OpenBox(c.halfWidth, 12);
     if (c.balls == 0) {
-      LevelPile(s, 5);
+      LevelPile(s, c.seed);
     } else {
-      DropPile(s, c.balls, c.halfWidth, 7);
+      DropPile(s, c.balls, c.halfWidth, c.seed);
     }
+    MotionWatch watch;
     const int limit = c.seconds * 60;
-    EXPECT_LE(StepsUntilAllAsleep(s, limit, box), limit);
+    int asleep = limit + 1, lastMoving = 0;
+    for (int i = 1; i <= limit; ++i) {
+      s.Step(STEP, box);
+      if (watch.Moving(s)) lastMoving = i;
+      if (s.LastStepStats().awakeBodies == 0) {
+        asleep = i;
+        break;
+      }
+    }
+    EXPECT_LE(asleep, limit);
+    EXPECT_LE(asleep - lastMoving, 60) << "asleep within a second of the last visible movement (at step "
+                                       << lastMoving << ")";
     StepFor(s, 60, box);
     EXPECT_EQ(s.LastStepStats().awakeBodies, 0) << "stays asleep";
   }
