@@ -2,6 +2,8 @@
 // a ball visibly.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/platform/softbody/softbody_test_util.h"
 
 namespace sm::softbody::test {
@@ -72,22 +74,27 @@ struct Centres {
   }
 };
 
-// Whether any ball visibly went somewhere over the last half second: its centre moved more than a tenth of its
-// radius, or it turned by more than 0.1 rad (which carries its surface as far).
+// How far the balls went over the last half second: the largest travel of a ball's surface, centre and turn
+// together, read from the pose the game draws (root mean square over the surface, as the sleep rule takes it).
 class MotionWatch {
  public:
   static constexpr int SPAN = 30;  // steps
-  [[nodiscard]] bool Moving(const SoftBodySolver& s) {
+  /// Call after every step; infinite until half a second has been seen.
+  [[nodiscard]] float Travel(const SoftBodySolver& s) {
     std::vector<Pose>& now = ring_[size_t(steps_ % (SPAN + 1))];
     now.clear();
     for (int k = 0; k < s.BodyCount(); ++k) now.push_back({s.CenterOfMass(s.BodyAt(k)), s.Rotation(s.BodyAt(k))});
-    if (++steps_ <= SPAN) return true;
+    if (++steps_ <= SPAN) return std::numeric_limits<float>::infinity();
     const std::vector<Pose>& then = ring_[size_t(steps_ % (SPAN + 1))];
+    float worst2 = 0;
     for (size_t k = 0; k < now.size(); ++k) {
       const float turn = 2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(now[k].rotation, then[k].rotation))));
-      if (glm::length(now[k].centre - then[k].centre) > 0.1f * RADIUS || turn > 0.1f) return true;
+      // A turn moves the particles (0.43 from the centre) by 0.43 turn sqrt(2/3) on average.
+      const float spin = 0.35f * turn;
+      const glm::vec3 shift = now[k].centre - then[k].centre;
+      worst2 = std::max(worst2, glm::dot(shift, shift) + spin * spin);
     }
-    return false;
+    return std::sqrt(worst2);
   }
 
  private:
@@ -110,9 +117,9 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   // The game's tray holds about thirty balls; the benchmark's box takes two hundred dropped from up to 5 units.
   // How soon a pile sleeps is set by how soon its last balls stop rolling, and that takes seconds: a ball set
   // down on a crown, or left on a shallow slope of its neighbours, tips and rolls off slowly, since spin damping
-  // brakes a slow roll only gently. Measured over eight seeds, the last visible movement comes at 3.0-4.5 s for
-  // the layered thirty and 4.4-7.4 s for the two hundred, and the piles sleep 0.2-0.7 s after it. The sleep rule
-  // is judged on that delay, which does not depend on where the balls happen to end up.
+  // brakes a slow roll only gently. Measured over eight seeds, the last balls stop at 3.0-4.6 s in the layered
+  // thirty and at 4.6-7.4 s in the two hundred, and the piles sleep 0.1-0.6 s later. The sleep rule is judged on
+  // that delay, which does not depend on where the balls happen to end up.
   for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 7}, Case{"level pile", 0, 1.55f, 4, 7},
                         Case{"200 dropped", 200, 3.0f, 7, 8}}) {
     SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
@@ -123,20 +130,27 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
     } else {
       DropPile(s, c.balls, c.halfWidth, c.seed);
     }
+    // A rest window restarts when a ball's surface travels `bound` from where the window began, so a pile is
+    // still moving while some ball went 1.2 times as far in the last half second; and a sleeper, whose last half
+    // second lies inside its window, went at most twice as far.
+    const float bound = s.Settings().sleepSpeed * s.Settings().sleepTime;
     MotionWatch watch;
     const int limit = c.seconds * 60;
     int asleep = limit + 1, lastMoving = 0;
+    float travel = 0;
     for (int i = 1; i <= limit; ++i) {
       s.Step(STEP, box);
-      if (watch.Moving(s)) lastMoving = i;
+      travel = watch.Travel(s);
+      if (travel > 1.2f * bound) lastMoving = i;
       if (s.LastStepStats().awakeBodies == 0) {
         asleep = i;
         break;
       }
     }
     EXPECT_LE(asleep, limit);
-    EXPECT_LE(asleep - lastMoving, 60) << "asleep within a second of the last visible movement (at step "
-                                       << lastMoving << ")";
+    EXPECT_LE(asleep - lastMoving, 60) << "asleep within a second of the last movement (at step " << lastMoving
+                                       << ")";
+    EXPECT_LT(travel, 2.2f * bound) << "no ball put to sleep on its way somewhere";
     StepFor(s, 60, box);
     EXPECT_EQ(s.LastStepStats().awakeBodies, 0) << "stays asleep";
   }
