@@ -116,10 +116,11 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   };
   // The game's tray holds about thirty balls; the benchmark's box takes two hundred dropped from up to 5 units.
   // How soon a pile sleeps is set by how soon its last balls stop rolling, and that takes seconds: a ball set
-  // down on a crown, or left on a shallow slope of its neighbours, tips and rolls off slowly, since spin damping
-  // brakes a slow roll only gently. Measured over eight seeds, the last balls stop at 3.0-4.6 s in the layered
-  // thirty and at 4.6-7.4 s in the two hundred, and the piles sleep 0.1-0.6 s later. The sleep rule is judged on
-  // that delay, which does not depend on where the balls happen to end up.
+  // down on a crown tips off slowly, and one left on a slope of its neighbours rolls down into a hollow at a
+  // steady crawl (spin damping holds a roll to a set speed, 0.3 units/s down 8 degrees, it does not stop it).
+  // Measured over eight seeds, the last balls stop at 3.0-4.6 s in the layered thirty and at 4.6-7.4 s in the two
+  // hundred, and the piles sleep 0.1-0.6 s later. The sleep rule is judged on that delay, which does not depend on
+  // where the balls happen to end up.
   for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 7}, Case{"level pile", 0, 1.55f, 4, 7},
                         Case{"200 dropped", 200, 3.0f, 7, 8}}) {
     SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
