@@ -68,7 +68,7 @@ void SoftBodySolver::UpdateRest(Body& b, float dt) {
       b.sleepTimer += dt;
       // The window slides: once it has held for a whole sleepTime past the one that made the body ready, it
       // starts again from here, still counted ready. Sleep asks whether the body went anywhere lately, not since
-      // it first came to rest: an anchor kept for seconds gathers a creep far below sleepSpeed (a ball sinking
+      // it first came to rest: an anchor kept for seconds gathers a creep well below sleepSpeed (a ball sinking
       // into its neighbours by a hair per second) until it restarts the window of a body that had long been still.
       if (b.sleepTimer >= 2 * window) {
         std::copy(p + b.first, p + b.first + b.count, anchor + b.first);
