@@ -81,6 +81,18 @@ void BuildTopology(BallShape& shape) {
     }
     shape.ringStart.push_back(uint32_t(shape.ring.size()));
   }
+  shape.ringWidth = 0;
+  for (size_t i = 0; i < n; ++i) shape.ringWidth = std::max(shape.ringWidth, shape.ringStart[i + 1] - shape.ringStart[i]);
+  const size_t groups = n / 4, w = shape.ringWidth;
+  shape.ringLanes.assign(groups * w * 4, 0);
+  for (size_t g = 0; g < groups; ++g) {
+    for (size_t l = 0; l < 4; ++l) {
+      const size_t i = 4 * g + l, s = shape.ringStart[i], len = shape.ringStart[i + 1] - s;
+      for (size_t k = 0; k < w; ++k) {
+        shape.ringLanes[(g * w + k) * 4 + l] = len ? shape.ring[s + (k < len ? k : 0)] : uint16_t(i);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // surface and the volume, velocities from positions, and the per-body figures of the step (bounds, rotation, volume).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/softbody/soft_body_internal.h"
+#include "platform/softbody/soft_body_simd.h"
 #include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
@@ -12,28 +14,54 @@ namespace sm::softbody {
 void SoftBodySolver::UpdateBounds(float dt) {
   const float g = glm::length(settings_.gravity);
   workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, g, dt](uint32_t begin, uint32_t end) {
+    using namespace simd;
+    const glm::vec3* __restrict p = pos_.data();
+    const glm::vec3* __restrict vel = vel_.data();
     for (uint32_t k = begin; k < end; ++k) {
       Body& b = bodies_[k];
       if (b.sleeping) continue;
-      glm::vec3 c(0), v(0);
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-        c += pos_[i];
-        v += vel_[i];
+      const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
+      V3x4 c4{}, v4{};
+      uint32_t i = b.first;
+      for (; i < last4; i += 4) {
+        c4 += Load4(p + i);
+        v4 += Load4(vel + i);
+      }
+      glm::vec3 c = Sum(c4), v = Sum(v4);
+      for (; i < last; ++i) {
+        c += p[i];
+        v += vel[i];
       }
       c /= float(b.count);
       v /= float(b.count);
-      float maxD2 = 0, maxV2 = 0;
-      glm::vec3 sq(0), cr(0);  // sum of r r^T: diagonal and (xy, yz, zx)
-      glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-        const glm::vec3 d = pos_[i] - c;
-        const glm::vec3 dv = vel_[i] - v;
+      // Sum of r r^T: diagonal and (xy, yz, zx).
+      const V3x4 cc = Splat(c), vv = Splat(v);
+      V3x4 sq4{}, cr4{};
+      F4 maxD2x4 = Splat(0.0f), maxV2x4 = Splat(0.0f);
+      V3x4 lo4 = Splat(glm::vec3(std::numeric_limits<float>::max())), hi4 = Splat(glm::vec3(-std::numeric_limits<float>::max()));
+      for (i = b.first; i < last4; i += 4) {
+        const V3x4 x = Load4(p + i);
+        const V3x4 d = x - cc;
+        const V3x4 dv = Load4(vel + i) - vv;
+        sq4 += V3x4{d.x * d.x, d.y * d.y, d.z * d.z};
+        cr4 += V3x4{d.x * d.y, d.y * d.z, d.z * d.x};
+        maxD2x4 = Max(maxD2x4, Dot(d, d));
+        maxV2x4 = Max(maxV2x4, Dot(dv, dv));
+        lo4 = {Min(lo4.x, x.x), Min(lo4.y, x.y), Min(lo4.z, x.z)};
+        hi4 = {Max(hi4.x, x.x), Max(hi4.y, x.y), Max(hi4.z, x.z)};
+      }
+      glm::vec3 sq = Sum(sq4), cr = Sum(cr4);
+      float maxD2 = MaxLane(maxD2x4), maxV2 = MaxLane(maxV2x4);
+      glm::vec3 lo(MinLane(lo4.x), MinLane(lo4.y), MinLane(lo4.z)), hi(MaxLane(hi4.x), MaxLane(hi4.y), MaxLane(hi4.z));
+      for (; i < last; ++i) {
+        const glm::vec3 d = p[i] - c;
+        const glm::vec3 dv = vel[i] - v;
         sq += d * d;
         cr += glm::vec3(d.x * d.y, d.y * d.z, d.z * d.x);
         maxD2 = std::max(maxD2, glm::dot(d, d));
         maxV2 = std::max(maxV2, glm::dot(dv, dv));
-        lo = glm::min(lo, pos_[i]);
-        hi = glm::max(hi, pos_[i]);
+        lo = glm::min(lo, p[i]);
+        hi = glm::max(hi, p[i]);
       }
       // Inertia of the particles about the centre, per unit particle mass (what the deformation damper needs).
       const glm::mat3 inertia(sq.y + sq.z, -cr.x, -cr.z, -cr.x, sq.x + sq.z, -cr.y, -cr.z, -cr.y, sq.x + sq.y);
@@ -51,6 +79,7 @@ void SoftBodySolver::UpdateBounds(float dt) {
 }
 
 void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
+  using namespace simd;
   const glm::vec3 dv = settings_.gravity * h;
   const glm::vec3* __restrict rest = rest_.data();
   glm::vec3* __restrict p = pos_.data();
@@ -66,14 +95,52 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   const float extra = GROUNDED_WEIGHT - 1.0f;
   glm::vec3 extraD(0), extraR(0);
   float extraW = 0;
-  glm::vec3 sumD(0), sumV(0), sumL(0);
-  glm::mat3 a(0);
-  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+  // With a shape fit the second pass recomputes the integrated position from the stored start and velocity (the
+  // same operations, so the same bits) and writes the final one; storing it here too would be wasted.
+  const bool storePositions = !b.shapeMatching;
+  const uint32_t end = b.first + b.count, end4 = b.first + (b.count & ~3u);
+  const V3x4 dv4 = Splat(dv), c04 = Splat(c0);
+  const F4 h4 = Splat(h);
+  V3x4 sD{}, sV{}, sL{}, a0{}, a1{}, a2{};  // a_k: column k of the deformation matrix
+  uint32_t i = b.first;
+  for (; i < end4; i += 4) {
+    const V3x4 p4 = Load4(p + i);
+    std::memcpy(q + i, p + i, 4 * sizeof(glm::vec3));
+    const V3x4 vi = Load4(v + i) + dv4;
+    const V3x4 x = p4 + vi * h4;
+    Store4(v + i, vi);
+    if (storePositions) Store4(p + i, x);
+    V3x4 d = x - c04;
+    sD += d;
+    sV += vi;
+    sL += Cross(d, vi);
+    const V3x4 r = Load4(rest + i);
+    uint32_t any;
+    std::memcpy(&any, grounded + i, sizeof any);
+    if (any) {
+      F4 w = Splat(1.0f);
+      for (int l = 0; l < 4; ++l) {
+        if (!grounded[i + l]) continue;
+        grounded[i + l] = 0;
+        extraW += extra;
+        extraD += glm::vec3(d.x[l], d.y[l], d.z[l]) * extra;
+        extraR += rest[i + l] * extra;
+        w[l] = GROUNDED_WEIGHT;
+      }
+      d = d * w;
+    }
+    a0 += d * r.x;
+    a1 += d * r.y;
+    a2 += d * r.z;
+  }
+  glm::vec3 sumD = Sum(sD), sumV = Sum(sV), sumL = Sum(sL);
+  glm::mat3 a(Sum(a0), Sum(a1), Sum(a2));
+  for (; i < end; ++i) {
     q[i] = p[i];
     const glm::vec3 vi = v[i] + dv;
     const glm::vec3 x = p[i] + vi * h;
     v[i] = vi;
-    p[i] = x;
+    if (storePositions) p[i] = x;
     glm::vec3 d = x - c0;
     sumD += d;
     sumV += vi;
@@ -104,8 +171,11 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   if (!b.shapeMatching) return;
   const glm::mat3 rot = glm::mat3_cast(b.rotation);
   const glm::vec3 base = cw - rot * rw;  // goal of particle i: base + rot * rest_i
+  const V3x4 rot4[3] = {Splat(rot[0]), Splat(rot[1]), Splat(rot[2])};
+  const V3x4 base4 = Splat(base);
   if (b.shapeCompliance == 0) {
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) p[i] = base + rot * rest[i];
+    for (i = b.first; i < end4; i += 4) Store4(p + i, base4 + Mul(rot4, Load4(rest + i)));
+    for (; i < end; ++i) p[i] = base + rot * rest[i];
     return;
   }
   // Each particle hangs on its goal by a spring (omega^2 per unit mass) and a damper (`damping` per unit mass)
@@ -115,6 +185,7 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   // after the fact cannot: a squashed ball would spring back from its stored shape error anyway.
   const float ka = h * h / b.shapeCompliance;
   const float kb = h * b.damping;
+  const float kbh = kb * h;
   const float scale = 1.0f / (1.0f + ka + kb);
   // The rigid motion the damper leaves alone: the centre's velocity and the spin I^-1 L. The inertia must be the
   // body's own (a squashed ball is not a sphere): with any other the damper would exert a torque and could spin
@@ -122,29 +193,79 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   const glm::vec3 vc = sumV * inv;
   const glm::vec3 l = sumL - n * glm::cross(c - c0, vc);
   const glm::vec3 omega = b.invInertia * l;
-  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+  const V3x4 vc4 = Splat(vc), omega4 = Splat(omega), c4 = Splat(c);
+  const F4 ka4 = Splat(ka), kbh4 = Splat(kbh), scale4 = Splat(scale);
+  for (i = b.first; i < end4; i += 4) {
+    const V3x4 vi = Load4(v + i);
+    const V3x4 x = Load4(q + i) + vi * h4;
+    const V3x4 goal = base4 + Mul(rot4, Load4(rest + i));
+    const V3x4 deform = vi - vc4 - Cross(omega4, x - c4);
+    Store4(p + i, x + ((goal - x) * ka4 - deform * kbh4) * scale4);
+  }
+  for (; i < end; ++i) {
+    const glm::vec3 x = q[i] + v[i] * h;
     const glm::vec3 goal = base + rot * rest[i];
-    const glm::vec3 deform = v[i] - vc - glm::cross(omega, p[i] - c);
-    p[i] += (ka * (goal - p[i]) - kb * h * deform) * scale;
+    const glm::vec3 deform = v[i] - vc - glm::cross(omega, x - c);
+    p[i] = x + (ka * (goal - x) - kbh * deform) * scale;
   }
 }
 
 void SoftBodySolver::SolveVolume(Body& b, float h) {
+  using namespace simd;
   // Shape matching and the surface pass keep the mean, so the substep's centre still holds.
   const glm::vec3 c = b.substepCentre;
   glm::vec3* __restrict p = pos_.data() + b.first;
-  glm::vec3* __restrict g = grad_.data() + b.first;
-  glm::vec3* __restrict x = offset_.data() + b.first;
+  float* __restrict g = reinterpret_cast<float*>(grad_.data() + b.first);
+  glm::vec4* __restrict x = offset_.data() + b.first;
   const BallShape& shape = shapes_[b.shape];
+  const uint32_t n4 = b.count & ~3u;
+  const V3x4 c4 = Splat(c);
+  // Every offset is read by about six rings: take them once, padded so that one load fetches one.
+  uint32_t i = 0;
+  for (; i < n4; i += 4) {
+    const V3x4 d = Load4(p + i) - c4;
+    const F4 zero = Splat(0.0f);
+    const F4 t0 = SM_SHUFFLE4(d.x, d.y, 0, 4, 1, 5), t1 = SM_SHUFFLE4(d.z, zero, 0, 4, 1, 5);
+    const F4 t2 = SM_SHUFFLE4(d.x, d.y, 2, 6, 3, 7), t3 = SM_SHUFFLE4(d.z, zero, 2, 6, 3, 7);
+    float* o = &x[i].x;
+    Store(o, SM_SHUFFLE4(t0, t1, 0, 1, 4, 5));
+    Store(o + 4, SM_SHUFFLE4(t0, t1, 2, 3, 6, 7));
+    Store(o + 8, SM_SHUFFLE4(t2, t3, 0, 1, 4, 5));
+    Store(o + 12, SM_SHUFFLE4(t2, t3, 2, 3, 6, 7));
+  }
+  for (; i < b.count; ++i) x[i] = glm::vec4(p[i] - c, 0.0f);
+  // Per point, 6 dV/dx is the sum of cross products around its one-ring: a gather with no scattered writes, four
+  // points at a time along the padded rings. Volume is homogeneous of degree 3, so sum(x . dV/dx) = 3 V gives the
+  // volume from the same numbers.
+  const float* xf = &x[0].x;
+  const auto gather = [xf](const uint16_t* at) {
+    return Transpose4(Load(xf + 4 * at[0]), Load(xf + 4 * at[1]), Load(xf + 4 * at[2]), Load(xf + 4 * at[3]));
+  };
+  const uint32_t width = shape.ringWidth;
+  const uint16_t* __restrict lanes = shape.ringLanes.data();
+  F4 v18x4 = Splat(0.0f), sumG2x4 = Splat(0.0f);
+  for (i = 0; i < n4; i += 4) {
+    const uint16_t* at = lanes + i * width;
+    const V3x4 x0 = gather(at);
+    V3x4 prev = x0, acc{};
+    for (uint32_t k = 1; k < width; ++k) {
+      const V3x4 xk = gather(at + 4 * k);
+      acc += Cross(prev, xk);
+      prev = xk;
+    }
+    acc += Cross(prev, x0);
+    Store(g + 3 * i, acc.x);
+    Store(g + 3 * i + 4, acc.y);
+    Store(g + 3 * i + 8, acc.z);
+    const V3x4 xi = Transpose4(Load(xf + 4 * i), Load(xf + 4 * i + 4), Load(xf + 4 * i + 8), Load(xf + 4 * i + 12));
+    v18x4 += Dot(xi, acc);
+    sumG2x4 += Dot(acc, acc);
+  }
+  float v18 = Sum(v18x4);
+  float sumG2 = Sum(sumG2x4);
   const uint32_t* __restrict start = shape.ringStart.data();
   const uint16_t* __restrict ring = shape.ring.data();
-  // Every offset is read by about six rings: take them once.
-  for (uint32_t i = 0; i < b.count; ++i) x[i] = p[i] - c;
-  // Per point, 6 dV/dx is the sum of cross products around its one-ring: a gather with no scattered writes.
-  // Volume is homogeneous of degree 3, so sum(x . dV/dx) = 3 V gives the volume from the same numbers.
-  float v18 = 0;
-  float sumG2 = 0;
-  for (uint32_t i = 0; i < b.count; ++i) {
+  for (; i < b.count; ++i) {
     const uint32_t s = start[i], e = start[i + 1];
     const glm::vec3 x0 = x[ring[s]];
     glm::vec3 prev = x0, acc(0);
@@ -154,8 +275,10 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
       prev = xk;
     }
     acc += glm::cross(prev, x0);
-    g[i] = acc;
-    v18 += glm::dot(x[i], acc);
+    g[3 * i] = acc.x;
+    g[3 * i + 1] = acc.y;
+    g[3 * i + 2] = acc.z;
+    v18 += glm::dot(glm::vec3(x[i]), acc);
     sumG2 += glm::dot(acc, acc);
   }
   const float w = b.invMass;
@@ -166,7 +289,11 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
   const float dl = (-err - alpha * b.volumeLambda) / (denomGrad + alpha);
   b.volumeLambda += dl;
   const float k = w * dl / 6.0f;
-  for (uint32_t i = 0; i < b.count; ++i) p[i] += g[i] * k;
+  for (i = 0; i < n4; i += 4) {
+    const V3x4 gi{Load(g + 3 * i), Load(g + 3 * i + 4), Load(g + 3 * i + 8)};
+    Store4(p + i, Load4(p + i) + gi * k);
+  }
+  for (; i < b.count; ++i) p[i] += glm::vec3(g[3 * i], g[3 * i + 1], g[3 * i + 2]) * k;
 }
 
 void SoftBodySolver::SolveSurface(const Body& b, float h) {
@@ -197,12 +324,17 @@ void SoftBodySolver::UpdateVelocities(float h) {
   const glm::vec3* __restrict q = prev_.data();
   glm::vec3* __restrict v = vel_.data();
   workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [&](uint32_t begin, uint32_t end) {
+    using namespace simd;
+    const F4 invH4 = Splat(invH);
     for (uint32_t k = begin; k < end; ++k) {
       const Body& b = bodies_[k];
       if (b.sleeping) continue;
+      const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
       const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
+      uint32_t i = b.first;
       if (spinLoss <= 0) {
-        for (uint32_t i = b.first; i < b.first + b.count; ++i) v[i] = (p[i] - q[i]) * invH;
+        for (; i < last4; i += 4) Store4(v + i, (Load4(p + i) - Load4(q + i)) * invH4);
+        for (; i < last; ++i) v[i] = (p[i] - q[i]) * invH;
         continue;
       }
       // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
@@ -211,7 +343,14 @@ void SoftBodySolver::UpdateVelocities(float h) {
       glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
       if (dq.w < 0) dq = -dq;
       const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      const V3x4 c4 = Splat(c), omega4 = Splat(omega);
+      const F4 loss4 = Splat(spinLoss);
+      for (; i < last4; i += 4) {
+        const V3x4 x = Load4(p + i);
+        const V3x4 spin = Cross(omega4, x - c4);
+        Store4(v + i, (x - Load4(q + i)) * invH4 - spin * loss4);
+      }
+      for (; i < last; ++i) {
         const glm::vec3 spin = glm::cross(omega, p[i] - c);
         v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
       }
@@ -220,10 +359,24 @@ void SoftBodySolver::UpdateVelocities(float h) {
 }
 
 glm::quat SoftBodySolver::FitRotation(const Body& b, glm::vec3 centre, int iterations) const {
-  glm::mat3 a(0);
-  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-    const glm::vec3 d = pos_[i] - centre;
-    const glm::vec3 r = rest_[i];
+  using namespace simd;
+  const glm::vec3* __restrict p = pos_.data();
+  const glm::vec3* __restrict rest = rest_.data();
+  const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
+  const V3x4 c4 = Splat(centre);
+  V3x4 a0{}, a1{}, a2{};
+  uint32_t i = b.first;
+  for (; i < last4; i += 4) {
+    const V3x4 d = Load4(p + i) - c4;
+    const V3x4 r = Load4(rest + i);
+    a0 += d * r.x;
+    a1 += d * r.y;
+    a2 += d * r.z;
+  }
+  glm::mat3 a(Sum(a0), Sum(a1), Sum(a2));
+  for (; i < last; ++i) {
+    const glm::vec3 d = p[i] - centre;
+    const glm::vec3 r = rest[i];
     a[0] += d * r.x;
     a[1] += d * r.y;
     a[2] += d * r.z;
@@ -231,11 +384,30 @@ glm::quat SoftBodySolver::FitRotation(const Body& b, glm::vec3 centre, int itera
   return ExtractRotation(a, b.rotation, iterations);
 }
 
-float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) const {
-  const glm::vec3* p = pos_.data() + b.first;
-  float v6 = 0;
-  for (const Triangle& t : shapes_[b.shape].triangles) {
-    v6 += glm::dot(p[t[0]] - centre, glm::cross(p[t[1]] - centre, p[t[2]] - centre));
+float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) {
+  using namespace simd;
+  const glm::vec3* __restrict p = pos_.data() + b.first;
+  glm::vec4* __restrict x = offset_.data() + b.first;
+  for (uint32_t i = 0; i < b.count; ++i) x[i] = glm::vec4(p[i] - centre, 0.0f);
+  // Four triangles at a time, their corners fetched from the padded offsets.
+  const float* xf = &x[0].x;
+  const std::vector<Triangle>& tris = shapes_[b.shape].triangles;
+  const size_t n = tris.size(), n4 = n & ~size_t(3);
+  F4 v6x4 = Splat(0.0f);
+  size_t t = 0;
+  for (; t < n4; t += 4) {
+    const Triangle* tt = tris.data() + t;
+    V3x4 corner[3];
+    for (int k = 0; k < 3; ++k) {
+      corner[k] = Transpose4(Load(xf + 4 * tt[0][k]), Load(xf + 4 * tt[1][k]), Load(xf + 4 * tt[2][k]),
+                             Load(xf + 4 * tt[3][k]));
+    }
+    v6x4 += Dot(corner[0], Cross(corner[1], corner[2]));
+  }
+  float v6 = Sum(v6x4);
+  for (; t < n; ++t) {
+    const Triangle& tr = tris[t];
+    v6 += glm::dot(glm::vec3(x[tr[0]]), glm::cross(glm::vec3(x[tr[1]]), glm::vec3(x[tr[2]])));
   }
   return v6 / 6.0f;
 }

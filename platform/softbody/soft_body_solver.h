@@ -178,7 +178,7 @@ class SoftBodySolver {
   void RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance, glm::vec3 normal,
                      glm::vec3 point);
   [[nodiscard]] glm::quat FitRotation(const Body& b, glm::vec3 centre, int iterations) const;
-  [[nodiscard]] float ComputeVolume(const Body& b, glm::vec3 centre) const;
+  [[nodiscard]] float ComputeVolume(const Body& b, glm::vec3 centre);  // uses offset_
   [[nodiscard]] glm::vec3 MeanPosition(const Body& b) const;
 
   SoftBodySolverSettings settings_;
@@ -190,8 +190,8 @@ class SoftBodySolver {
   std::vector<glm::vec3> prev_;  // position at the start of the substep
   std::vector<glm::vec3> vel_;
   std::vector<glm::vec3> rest_;  // rest offset in the body frame
-  std::vector<glm::vec3> grad_;  // scratch: volume gradient
-  std::vector<glm::vec3> offset_;  // scratch: position relative to the body's centre (volume solve)
+  std::vector<glm::vec3> grad_;  // scratch: volume gradient, as floats: x, y, z of four particles at a time
+  std::vector<glm::vec4> offset_;  // scratch: position relative to the body's centre, padded for 16-byte loads
   std::vector<glm::vec3> restAnchor_;  // position when the body's current rest window began
   std::vector<float> edgeRest_;  // rest length of every body's surface edges, in body order
   std::vector<int32_t> reportHead_;  // per particle: first contact report of this step, -1 none
