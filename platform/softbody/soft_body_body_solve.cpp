@@ -78,53 +78,83 @@ void SoftBodySolver::UpdateBounds(float dt) {
   });
 }
 
+void SoftBodySolver::FillRestLanes(const Body& b) {
+  const glm::vec3* r = rest_.data() + b.first;
+  float* out = restLanes_[b.first].data();
+  const uint32_t n4 = b.count & ~3u;
+  for (uint32_t j = 0; j < b.count; ++j) {
+    for (int k = 0; k < 3; ++k) {
+      // Whole groups as lanes, the tail particle by particle.
+      out[j < n4 ? 3 * (j & ~3u) + 4 * k + (j & 3u) : 3 * j + k] = r[j][k];
+    }
+  }
+}
+
 void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   using namespace simd;
   const glm::vec3 dv = settings_.gravity * h;
-  const glm::vec3* __restrict rest = rest_.data();
-  glm::vec3* __restrict p = pos_.data();
-  glm::vec3* __restrict q = prev_.data();
-  glm::vec3* __restrict v = vel_.data();
+  glm::vec3* __restrict p = pos_.data() + b.first;
+  glm::vec3* __restrict q = prev_.data() + b.first;
+  glm::vec3* __restrict v = vel_.data() + b.first;
+  uint8_t* __restrict grounded = grounded_.data() + b.first;
+  float* __restrict lanes = lanes_[b.first].data();  // offset d at 6j, velocity at 6j + 12 (tail: 6j, 6j + 3)
+  const float* __restrict rest = restLanes_[b.first].data();
+  const uint32_t n4 = b.count & ~3u;
   // Integrate, then gather the shape fit. The rest offsets sum to zero, so the deformation matrix can be taken
-  // about the step's starting centre (good precision) instead of the new centre.
+  // about the step's starting centre (good precision) instead of the new centre; the whole substep works in
+  // offsets from it.
   const glm::vec3 c0 = b.centre;
-  uint8_t* __restrict grounded = grounded_.data();
+  const bool storePositions = !b.shapeMatching;  // otherwise the fit's pass writes them
+  const V3x4 dv4 = Splat(dv), c04 = Splat(c0);
+  const F4 h4 = Splat(h);
+  V3x4 sD{}, sV{}, sL{};
+  uint32_t j = 0;
+  for (; j < n4; j += 4) {
+    const V3x4 x = Load4(p + j);
+    std::memcpy(q + j, p + j, 4 * sizeof(glm::vec3));
+    const V3x4 vi = Load4(v + j) + dv4;
+    Store4(v + j, vi);
+    const V3x4 d = (x - c04) + vi * h4;
+    if (storePositions) Store4(p + j, c04 + d);
+    StoreLanes(lanes + 6 * j, d);
+    StoreLanes(lanes + 6 * j + 12, vi);
+    sD += d;
+    sV += vi;
+    sL += Cross(d, vi);
+  }
+  glm::vec3 sumD = Sum(sD), sumV = Sum(sV), sumL = Sum(sL);
+  for (; j < b.count; ++j) {
+    q[j] = p[j];
+    const glm::vec3 vi = v[j] + dv;
+    v[j] = vi;
+    const glm::vec3 d = (p[j] - c0) + vi * h;
+    if (storePositions) p[j] = c0 + d;
+    std::memcpy(lanes + 6 * j, &d, sizeof d);
+    std::memcpy(lanes + 6 * j + 3, &vi, sizeof vi);
+    sumD += d;
+    sumV += vi;
+    sumL += glm::cross(d, vi);
+  }
   // Particles resting on a collider count heavier in the fit: the world they touch is immovable, so the fitted
   // frame leans on them. Without this a body's whole weight would have to pass through one or two contact
   // particles per substep, and a resting ball would sit visibly low. Only the extra weight is summed apart.
   const float extra = GROUNDED_WEIGHT - 1.0f;
   glm::vec3 extraD(0), extraR(0);
   float extraW = 0;
-  // With a shape fit the second pass recomputes the integrated position from the stored start and velocity (the
-  // same operations, so the same bits) and writes the final one; storing it here too would be wasted.
-  const bool storePositions = !b.shapeMatching;
-  const uint32_t end = b.first + b.count, end4 = b.first + (b.count & ~3u);
-  const V3x4 dv4 = Splat(dv), c04 = Splat(c0);
-  const F4 h4 = Splat(h);
-  V3x4 sD{}, sV{}, sL{}, a0{}, a1{}, a2{};  // a_k: column k of the deformation matrix
-  uint32_t i = b.first;
-  for (; i < end4; i += 4) {
-    const V3x4 p4 = Load4(p + i);
-    std::memcpy(q + i, p + i, 4 * sizeof(glm::vec3));
-    const V3x4 vi = Load4(v + i) + dv4;
-    const V3x4 x = p4 + vi * h4;
-    Store4(v + i, vi);
-    if (storePositions) Store4(p + i, x);
-    V3x4 d = x - c04;
-    sD += d;
-    sV += vi;
-    sL += Cross(d, vi);
-    const V3x4 r = Load4(rest + i);
+  V3x4 a0{}, a1{}, a2{};  // a_k: column k of the deformation matrix
+  for (j = 0; j < n4; j += 4) {
+    V3x4 d = LoadLanes(lanes + 6 * j);
+    const V3x4 r = LoadLanes(rest + 3 * j);
     uint32_t any;
-    std::memcpy(&any, grounded + i, sizeof any);
+    std::memcpy(&any, grounded + j, sizeof any);
     if (any) {
       F4 w = Splat(1.0f);
       for (int l = 0; l < 4; ++l) {
-        if (!grounded[i + l]) continue;
-        grounded[i + l] = 0;
+        if (!grounded[j + l]) continue;
+        grounded[j + l] = 0;
         extraW += extra;
         extraD += glm::vec3(d.x[l], d.y[l], d.z[l]) * extra;
-        extraR += rest[i + l] * extra;
+        extraR += glm::vec3(r.x[l], r.y[l], r.z[l]) * extra;
         w[l] = GROUNDED_WEIGHT;
       }
       d = d * w;
@@ -133,21 +163,13 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
     a1 += d * r.y;
     a2 += d * r.z;
   }
-  glm::vec3 sumD = Sum(sD), sumV = Sum(sV), sumL = Sum(sL);
   glm::mat3 a(Sum(a0), Sum(a1), Sum(a2));
-  for (; i < end; ++i) {
-    q[i] = p[i];
-    const glm::vec3 vi = v[i] + dv;
-    const glm::vec3 x = p[i] + vi * h;
-    v[i] = vi;
-    if (storePositions) p[i] = x;
-    glm::vec3 d = x - c0;
-    sumD += d;
-    sumV += vi;
-    sumL += glm::cross(d, vi);
-    const glm::vec3 r = rest[i];
-    if (grounded[i]) {
-      grounded[i] = 0;
+  for (j = n4; j < b.count; ++j) {
+    glm::vec3 d, r;
+    std::memcpy(&d, lanes + 6 * j, sizeof d);
+    std::memcpy(&r, rest + 3 * j, sizeof r);
+    if (grounded[j]) {
+      grounded[j] = 0;
       extraW += extra;
       extraD += d * extra;
       extraR += r * extra;
@@ -159,23 +181,48 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   }
   const float n = float(b.count);
   const float inv = 1.0f / n;
-  const glm::vec3 c = c0 + sumD * inv;
+  const glm::vec3 cd = sumD * inv;  // the new centre, from c0
+  const glm::vec3 c = c0 + cd;
   b.substepCentre = c;
   // Weighted centre and weighted rest centre (the rest offsets themselves sum to zero).
   const float totalW = n + extraW;
-  const glm::vec3 cw = c0 + (sumD + extraD) / totalW;
+  const glm::vec3 cwd = (sumD + extraD) / totalW;
   const glm::vec3 rw = extraR / totalW;
-  a -= glm::outerProduct(cw - c0, extraR);
+  a -= glm::outerProduct(cwd, extraR);
   b.substepRotation = b.rotation;
   b.rotation = ExtractRotation(a, b.rotation, 3);
+  b.offsetsFresh = false;
   if (!b.shapeMatching) return;
+  // The surface pass moves particles after this one, so only without it are the volume's offsets final here.
+  const bool offsets = b.surfaceOmega2 == 0;
+  b.offsetsFresh = offsets;
+  float* __restrict padded = &offset_[b.first].x;
   const glm::mat3 rot = glm::mat3_cast(b.rotation);
-  const glm::vec3 base = cw - rot * rw;  // goal of particle i: base + rot * rest_i
+  const glm::vec3 based = cwd - rot * rw;  // goal of particle i, from c0: based + rot * rest_i
   const V3x4 rot4[3] = {Splat(rot[0]), Splat(rot[1]), Splat(rot[2])};
-  const V3x4 base4 = Splat(base);
+  const V3x4 based4 = Splat(based), cd4 = Splat(cd);
+  // Writes the new offset of group j: the position, and the offset from the new centre for the volume.
+  const auto put4 = [&](uint32_t at, const V3x4& dn) {
+    Store4(p + at, c04 + dn);
+    if (!offsets) return;
+    const V3x4 o = dn - cd4;
+    StoreLanes(lanes + 6 * at, o);
+    StorePadded4(padded + 4 * at, o);
+  };
+  const auto put1 = [&](uint32_t at, glm::vec3 dn) {
+    p[at] = c0 + dn;
+    if (!offsets) return;
+    const glm::vec3 o = dn - cd;
+    std::memcpy(lanes + 6 * at, &o, sizeof o);
+    offset_[b.first + at] = glm::vec4(o, 0.0f);
+  };
   if (b.shapeCompliance == 0) {
-    for (i = b.first; i < end4; i += 4) Store4(p + i, base4 + Mul(rot4, Load4(rest + i)));
-    for (; i < end; ++i) p[i] = base + rot * rest[i];
+    for (j = 0; j < n4; j += 4) put4(j, based4 + Mul(rot4, LoadLanes(rest + 3 * j)));
+    for (; j < b.count; ++j) {
+      glm::vec3 r;
+      std::memcpy(&r, rest + 3 * j, sizeof r);
+      put1(j, based + rot * r);
+    }
     return;
   }
   // Each particle hangs on its goal by a spring (omega^2 per unit mass) and a damper (`damping` per unit mass)
@@ -185,28 +232,31 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   // after the fact cannot: a squashed ball would spring back from its stored shape error anyway.
   const float ka = h * h / b.shapeCompliance;
   const float kb = h * b.damping;
-  const float kbh = kb * h;
   const float scale = 1.0f / (1.0f + ka + kb);
+  const float kas = ka * scale, kbhs = kb * h * scale;
   // The rigid motion the damper leaves alone: the centre's velocity and the spin I^-1 L. The inertia must be the
   // body's own (a squashed ball is not a sphere): with any other the damper would exert a torque and could spin
   // the body up. It changes slowly, so it is taken once per step (UpdateBounds). L was summed about c0.
   const glm::vec3 vc = sumV * inv;
-  const glm::vec3 l = sumL - n * glm::cross(c - c0, vc);
+  const glm::vec3 l = sumL - n * glm::cross(cd, vc);
   const glm::vec3 omega = b.invInertia * l;
-  const V3x4 vc4 = Splat(vc), omega4 = Splat(omega), c4 = Splat(c);
-  const F4 ka4 = Splat(ka), kbh4 = Splat(kbh), scale4 = Splat(scale);
-  for (i = b.first; i < end4; i += 4) {
-    const V3x4 vi = Load4(v + i);
-    const V3x4 x = Load4(q + i) + vi * h4;
-    const V3x4 goal = base4 + Mul(rot4, Load4(rest + i));
-    const V3x4 deform = vi - vc4 - Cross(omega4, x - c4);
-    Store4(p + i, x + ((goal - x) * ka4 - deform * kbh4) * scale4);
+  const V3x4 vc4 = Splat(vc), omega4 = Splat(omega);
+  const F4 kas4 = Splat(kas), kbhs4 = Splat(kbhs);
+  for (j = 0; j < n4; j += 4) {
+    const V3x4 d = LoadLanes(lanes + 6 * j);
+    const V3x4 vi = LoadLanes(lanes + 6 * j + 12);
+    const V3x4 goal = based4 + Mul(rot4, LoadLanes(rest + 3 * j));
+    const V3x4 deform = vi - vc4 - Cross(omega4, d - cd4);
+    put4(j, d + (goal - d) * kas4 - deform * kbhs4);
   }
-  for (; i < end; ++i) {
-    const glm::vec3 x = q[i] + v[i] * h;
-    const glm::vec3 goal = base + rot * rest[i];
-    const glm::vec3 deform = v[i] - vc - glm::cross(omega, x - c);
-    p[i] = x + (ka * (goal - x) - kbh * deform) * scale;
+  for (; j < b.count; ++j) {
+    glm::vec3 d, vi, r;
+    std::memcpy(&d, lanes + 6 * j, sizeof d);
+    std::memcpy(&vi, lanes + 6 * j + 3, sizeof vi);
+    std::memcpy(&r, rest + 3 * j, sizeof r);
+    const glm::vec3 goal = based + rot * r;
+    const glm::vec3 deform = vi - vc - glm::cross(omega, d - cd);
+    put1(j, d + (goal - d) * kas - deform * kbhs);
   }
 }
 
@@ -217,35 +267,39 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
   glm::vec3* __restrict p = pos_.data() + b.first;
   float* __restrict g = reinterpret_cast<float*>(grad_.data() + b.first);
   glm::vec4* __restrict x = offset_.data() + b.first;
+  float* __restrict lanes = lanes_[b.first].data();
+  const float* xf = &x[0].x;
   const BallShape& shape = shapes_[b.shape];
   const uint32_t n4 = b.count & ~3u;
-  const V3x4 c4 = Splat(c);
-  // Every offset is read by about six rings: take them once, padded so that one load fetches one.
+  // Every offset is read by about six rings: take them once (unless the fit just did), padded so that one load
+  // fetches one, and as lanes for the group's own.
   uint32_t i = 0;
-  for (; i < n4; i += 4) {
-    const V3x4 d = Load4(p + i) - c4;
-    const F4 zero = Splat(0.0f);
-    const F4 t0 = SM_SHUFFLE4(d.x, d.y, 0, 4, 1, 5), t1 = SM_SHUFFLE4(d.z, zero, 0, 4, 1, 5);
-    const F4 t2 = SM_SHUFFLE4(d.x, d.y, 2, 6, 3, 7), t3 = SM_SHUFFLE4(d.z, zero, 2, 6, 3, 7);
-    float* o = &x[i].x;
-    Store(o, SM_SHUFFLE4(t0, t1, 0, 1, 4, 5));
-    Store(o + 4, SM_SHUFFLE4(t0, t1, 2, 3, 6, 7));
-    Store(o + 8, SM_SHUFFLE4(t2, t3, 0, 1, 4, 5));
-    Store(o + 12, SM_SHUFFLE4(t2, t3, 2, 3, 6, 7));
+  if (!b.offsetsFresh) {
+    const V3x4 c4 = Splat(c);
+    for (; i < n4; i += 4) {
+      const V3x4 d = Load4(p + i) - c4;
+      StoreLanes(lanes + 6 * i, d);
+      StorePadded4(&x[i].x, d);
+    }
+    for (; i < b.count; ++i) {
+      const glm::vec3 d = p[i] - c;
+      std::memcpy(lanes + 6 * i, &d, sizeof d);
+      x[i] = glm::vec4(d, 0.0f);
+    }
   }
-  for (; i < b.count; ++i) x[i] = glm::vec4(p[i] - c, 0.0f);
+  b.offsetsFresh = false;
   // Per point, 6 dV/dx is the sum of cross products around its one-ring: a gather with no scattered writes, four
   // points at a time along the padded rings. Volume is homogeneous of degree 3, so sum(x . dV/dx) = 3 V gives the
   // volume from the same numbers.
-  const float* xf = &x[0].x;
   const auto gather = [xf](const uint16_t* at) {
-    return Transpose4(Load(xf + 4 * at[0]), Load(xf + 4 * at[1]), Load(xf + 4 * at[2]), Load(xf + 4 * at[3]));
+    return Transpose4(Load(xf + 4 * size_t(at[0])), Load(xf + 4 * size_t(at[1])), Load(xf + 4 * size_t(at[2])),
+                      Load(xf + 4 * size_t(at[3])));
   };
   const uint32_t width = shape.ringWidth;
-  const uint16_t* __restrict lanes = shape.ringLanes.data();
+  const uint16_t* __restrict ringLanes = shape.ringLanes.data();
   F4 v18x4 = Splat(0.0f), sumG2x4 = Splat(0.0f);
   for (i = 0; i < n4; i += 4) {
-    const uint16_t* at = lanes + i * width;
+    const uint16_t* at = ringLanes + i * width;
     const V3x4 x0 = gather(at);
     V3x4 prev = x0, acc{};
     for (uint32_t k = 1; k < width; ++k) {
@@ -254,11 +308,8 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
       prev = xk;
     }
     acc += Cross(prev, x0);
-    Store(g + 3 * i, acc.x);
-    Store(g + 3 * i + 4, acc.y);
-    Store(g + 3 * i + 8, acc.z);
-    const V3x4 xi = Transpose4(Load(xf + 4 * i), Load(xf + 4 * i + 4), Load(xf + 4 * i + 8), Load(xf + 4 * i + 12));
-    v18x4 += Dot(xi, acc);
+    StoreLanes(g + 3 * i, acc);
+    v18x4 += Dot(LoadLanes(lanes + 6 * i), acc);
     sumG2x4 += Dot(acc, acc);
   }
   float v18 = Sum(v18x4);
@@ -275,9 +326,7 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
       prev = xk;
     }
     acc += glm::cross(prev, x0);
-    g[3 * i] = acc.x;
-    g[3 * i + 1] = acc.y;
-    g[3 * i + 2] = acc.z;
+    std::memcpy(g + 3 * i, &acc, sizeof acc);
     v18 += glm::dot(glm::vec3(x[i]), acc);
     sumG2 += glm::dot(acc, acc);
   }
@@ -289,10 +338,7 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
   const float dl = (-err - alpha * b.volumeLambda) / (denomGrad + alpha);
   b.volumeLambda += dl;
   const float k = w * dl / 6.0f;
-  for (i = 0; i < n4; i += 4) {
-    const V3x4 gi{Load(g + 3 * i), Load(g + 3 * i + 4), Load(g + 3 * i + 8)};
-    Store4(p + i, Load4(p + i) + gi * k);
-  }
+  for (i = 0; i < n4; i += 4) Store4(p + i, Load4(p + i) + LoadLanes(g + 3 * i) * k);
   for (; i < b.count; ++i) p[i] += glm::vec3(g[3 * i], g[3 * i + 1], g[3 * i + 2]) * k;
 }
 
@@ -360,23 +406,24 @@ void SoftBodySolver::UpdateVelocities(float h) {
 
 glm::quat SoftBodySolver::FitRotation(const Body& b, glm::vec3 centre, int iterations) const {
   using namespace simd;
-  const glm::vec3* __restrict p = pos_.data();
-  const glm::vec3* __restrict rest = rest_.data();
-  const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
+  const glm::vec3* __restrict p = pos_.data() + b.first;
+  const float* __restrict rest = restLanes_[b.first].data();
+  const uint32_t n4 = b.count & ~3u;
   const V3x4 c4 = Splat(centre);
   V3x4 a0{}, a1{}, a2{};
-  uint32_t i = b.first;
-  for (; i < last4; i += 4) {
-    const V3x4 d = Load4(p + i) - c4;
-    const V3x4 r = Load4(rest + i);
+  uint32_t j = 0;
+  for (; j < n4; j += 4) {
+    const V3x4 d = Load4(p + j) - c4;
+    const V3x4 r = LoadLanes(rest + 3 * j);
     a0 += d * r.x;
     a1 += d * r.y;
     a2 += d * r.z;
   }
   glm::mat3 a(Sum(a0), Sum(a1), Sum(a2));
-  for (; i < last; ++i) {
-    const glm::vec3 d = p[i] - centre;
-    const glm::vec3 r = rest[i];
+  for (; j < b.count; ++j) {
+    const glm::vec3 d = p[j] - centre;
+    glm::vec3 r;
+    std::memcpy(&r, rest + 3 * j, sizeof r);
     a[0] += d * r.x;
     a[1] += d * r.y;
     a[2] += d * r.z;

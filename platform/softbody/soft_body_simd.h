@@ -73,6 +73,14 @@ inline V3x4& operator-=(V3x4& a, const V3x4& b) { return a = a - b; }
 /// Each coordinate's lanes summed in the fixed order of Sum().
 [[nodiscard]] inline glm::vec3 Sum(const V3x4& v) { return {Sum(v.x), Sum(v.y), Sum(v.z)}; }
 
+/// Four points stored as lanes: x0..x3 y0..y3 z0..z3.
+[[nodiscard]] inline V3x4 LoadLanes(const float* p) { return {Load(p), Load(p + 4), Load(p + 8)}; }
+inline void StoreLanes(float* p, const V3x4& v) {
+  Store(p, v.x);
+  Store(p + 4, v.y);
+  Store(p + 8, v.z);
+}
+
 /// Points p[0..3] (48 bytes: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3) into lanes.
 [[nodiscard]] inline V3x4 Load4(const glm::vec3* p) {
   static_assert(sizeof(glm::vec3) == 12);
@@ -94,6 +102,16 @@ inline void Store4(glm::vec3* p, const V3x4& v) {
   m[1] = SM_SHUFFLE4(yz, hi, 0, 2, 4, 5);
   m[2] = SM_SHUFFLE4(zz, zz, 0, 2, 3, 1);
   std::memcpy(p, m, sizeof m);
+}
+/// Lanes out as four padded points (x y z 0 each, 16 bytes) at p[0..15].
+inline void StorePadded4(float* p, const V3x4& v) {
+  const F4 zero = Splat(0.0f);
+  const F4 t0 = SM_SHUFFLE4(v.x, v.y, 0, 4, 1, 5), t1 = SM_SHUFFLE4(v.z, zero, 0, 4, 1, 5);  // x0 y0 x1 y1, z0 0 z1 0
+  const F4 t2 = SM_SHUFFLE4(v.x, v.y, 2, 6, 3, 7), t3 = SM_SHUFFLE4(v.z, zero, 2, 6, 3, 7);  // x2 y2 x3 y3, z2 0 z3 0
+  Store(p, SM_SHUFFLE4(t0, t1, 0, 1, 4, 5));
+  Store(p + 4, SM_SHUFFLE4(t0, t1, 2, 3, 6, 7));
+  Store(p + 8, SM_SHUFFLE4(t2, t3, 0, 1, 4, 5));
+  Store(p + 12, SM_SHUFFLE4(t2, t3, 2, 3, 6, 7));
 }
 /// Four padded points (x y z w each, 16 bytes) into lanes; w is dropped.
 [[nodiscard]] inline V3x4 Transpose4(F4 a, F4 b, F4 c, F4 d) {
