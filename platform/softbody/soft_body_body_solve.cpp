@@ -111,7 +111,7 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   uint32_t j = 0;
   for (; j < n4; j += 4) {
     const V3x4 x = Load4(p + j);
-    std::memcpy(q + j, p + j, 4 * sizeof(glm::vec3));
+    Copy4(q + j, p + j);
     const V3x4 vi = Load4(v + j) + dv4;
     Store4(v + j, vi);
     const V3x4 d = (x - c04) + vi * h4;

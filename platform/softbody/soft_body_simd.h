@@ -84,8 +84,9 @@ inline void StoreLanes(float* p, const V3x4& v) {
 /// Points p[0..3] (48 bytes: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3) into lanes.
 [[nodiscard]] inline V3x4 Load4(const glm::vec3* p) {
   static_assert(sizeof(glm::vec3) == 12);
-  F4 m[3];
-  std::memcpy(m, p, sizeof m);
+  // Three loads of one register each: one 48-byte copy would go through the stack.
+  const float* f = &p[0].x;
+  const F4 m[3] = {Load(f), Load(f + 4), Load(f + 8)};
   const F4 xy23 = SM_SHUFFLE4(m[1], m[2], 2, 3, 5, 6);
   const F4 yz01 = SM_SHUFFLE4(m[0], m[1], 1, 2, 4, 5);
   return {SM_SHUFFLE4(m[0], xy23, 0, 3, 4, 6), SM_SHUFFLE4(yz01, xy23, 0, 2, 5, 7), SM_SHUFFLE4(yz01, m[2], 1, 3, 4, 7)};
@@ -97,11 +98,18 @@ inline void Store4(glm::vec3* p, const V3x4& v) {
   const F4 zx = SM_SHUFFLE4(v.z, lo, 0, 0, 6, 6);   // z0 z0 x1 x1
   const F4 yz = SM_SHUFFLE4(lo, v.z, 3, 3, 5, 5);   // y1 y1 z1 z1
   const F4 zz = SM_SHUFFLE4(v.z, hi, 2, 3, 6, 7);   // z2 z3 x3 y3
-  F4 m[3];
-  m[0] = SM_SHUFFLE4(lo, zx, 0, 1, 4, 6);
-  m[1] = SM_SHUFFLE4(yz, hi, 0, 2, 4, 5);
-  m[2] = SM_SHUFFLE4(zz, zz, 0, 2, 3, 1);
-  std::memcpy(p, m, sizeof m);
+  float* f = &p[0].x;
+  Store(f, SM_SHUFFLE4(lo, zx, 0, 1, 4, 6));
+  Store(f + 4, SM_SHUFFLE4(yz, hi, 0, 2, 4, 5));
+  Store(f + 8, SM_SHUFFLE4(zz, zz, 0, 2, 3, 1));
+}
+/// Copies points p[0..3] to q[0..3].
+inline void Copy4(glm::vec3* __restrict q, const glm::vec3* __restrict p) {
+  const float* f = &p[0].x;
+  float* t = &q[0].x;
+  Store(t, Load(f));
+  Store(t + 4, Load(f + 4));
+  Store(t + 8, Load(f + 8));
 }
 /// Lanes out as four padded points (x y z 0 each, 16 bytes) at p[0..15].
 inline void StorePadded4(float* p, const V3x4& v) {
