@@ -148,16 +148,20 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
     uint32_t any;
     std::memcpy(&any, grounded + j, sizeof any);
     if (any) {
-      F4 w = Splat(1.0f);
+      // Rare: read the lanes back from memory, so that the registers above never need a home on the stack.
+      const float* dl = lanes + 6 * j;
+      const float* rl = rest + 3 * j;
+      float w[4];
       for (int l = 0; l < 4; ++l) {
+        w[l] = 1.0f;
         if (!grounded[j + l]) continue;
         grounded[j + l] = 0;
         extraW += extra;
-        extraD += glm::vec3(d.x[l], d.y[l], d.z[l]) * extra;
-        extraR += glm::vec3(r.x[l], r.y[l], r.z[l]) * extra;
+        extraD += glm::vec3(dl[l], dl[4 + l], dl[8 + l]) * extra;
+        extraR += glm::vec3(rl[l], rl[4 + l], rl[8 + l]) * extra;
         w[l] = GROUNDED_WEIGHT;
       }
-      d = d * w;
+      d = d * Load(w);
     }
     a0 += d * r.x;
     a1 += d * r.y;
