@@ -370,11 +370,12 @@ void SoftBodySolver::SolveSurface(const Body& b, float h) {
 
 void SoftBodySolver::UpdateVelocities(float h) {
   const float invH = 1.0f / h;
-  const glm::vec3* __restrict p = pos_.data();
-  const glm::vec3* __restrict q = prev_.data();
-  glm::vec3* __restrict v = vel_.data();
-  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [&](uint32_t begin, uint32_t end) {
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, h, invH](uint32_t begin, uint32_t end) {
     using namespace simd;
+    // Local pointers: captured by reference they would be reloaded after every store.
+    const glm::vec3* __restrict p = pos_.data();
+    const glm::vec3* __restrict q = prev_.data();
+    glm::vec3* __restrict v = vel_.data();
     const F4 invH4 = Splat(invH);
     for (uint32_t k = begin; k < end; ++k) {
       const Body& b = bodies_[k];

@@ -31,15 +31,9 @@ using I4 = int32_t __attribute__((vector_size(16)));
   return v;
 }
 inline void Store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
-/// Lane-wise a < b ? a : b, and a > b ? a : b.
-[[nodiscard]] inline F4 Min(F4 a, F4 b) {
-  const I4 m = a < b;
-  return F4((I4(a) & m) | (I4(b) & ~m));
-}
-[[nodiscard]] inline F4 Max(F4 a, F4 b) {
-  const I4 m = a > b;
-  return F4((I4(a) & m) | (I4(b) & ~m));
-}
+/// Lane-wise a < b ? a : b, and a > b ? a : b (one instruction on both targets).
+[[nodiscard]] inline F4 Min(F4 a, F4 b) { return a < b ? a : b; }
+[[nodiscard]] inline F4 Max(F4 a, F4 b) { return a > b ? a : b; }
 /// The lanes added in one fixed order: (l0 + l1) + (l2 + l3).
 [[nodiscard]] inline float Sum(F4 v) { return (v[0] + v[1]) + (v[2] + v[3]); }
 /// Smallest lane, and the largest.
