@@ -31,6 +31,11 @@
 // Threads: the per-body phases (bounds, integrate-and-match, surface, volume, velocities, the finish) touch only
 // their own body and run split over the solver's worker threads; everything that couples bodies (pairs, colliders
 // and their reports, islands) stays on the calling thread. A body's result never depends on which thread ran it.
+// Vectors: the per-body loops take four particles at a time in 4-float registers (soft_body_simd.h; SSE2 on x86-64,
+// wasm SIMD in the browser), x, y and z one register each, counted from the body's first particle so a body's bits
+// never depend on where its particles sit; the particles left over run the same sums one by one. The particle arrays
+// stay 12-byte points, as the coupling phases index them; what only the body's own loops read (rest offsets, the
+// substep's offsets and velocities) is kept in lanes. Sums across lanes are combined in one fixed order.
 // Determinism: fixed loop orders (dense body order, sweep order kept by insertion sort), no hashing of addresses;
 // the same calls give the same bits, whatever the thread count.
 #include <algorithm>
