@@ -105,17 +105,20 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   // offsets from it.
   const glm::vec3 c0 = b.centre;
   const bool storePositions = !b.shapeMatching;  // otherwise the fit's pass writes them
-  const V3x4 dv4 = Splat(dv), c04 = Splat(c0);
+  const Flat4 dvF = SplatFlat(dv), c0F = SplatFlat(c0);
+  const V3x4 c04 = Splat(c0);
   const F4 h4 = Splat(h);
   V3x4 sD{}, sV{}, sL{};
   uint32_t j = 0;
   for (; j < n4; j += 4) {
-    const V3x4 x = Load4(p + j);
-    Copy4(q + j, p + j);
-    const V3x4 vi = Load4(v + j) + dv4;
-    Store4(v + j, vi);
-    const V3x4 d = (x - c04) + vi * h4;
-    if (storePositions) Store4(p + j, c04 + d);
+    // Element by element as the points lie in memory; into lanes only for what crosses coordinates.
+    const Flat4 x = LoadFlat(p + j);
+    StoreFlat(q + j, x);
+    const Flat4 vf = LoadFlat(v + j) + dvF;
+    StoreFlat(v + j, vf);
+    const Flat4 df = (x - c0F) + vf * h4;
+    if (storePositions) StoreFlat(p + j, c0F + df);
+    const V3x4 d = Lanes(df), vi = Lanes(vf);
     StoreLanes(lanes + 6 * j, d);
     StoreLanes(lanes + 6 * j + 12, vi);
     sD += d;
@@ -269,7 +272,7 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
   // Shape matching and the surface pass keep the mean, so the substep's centre still holds.
   const glm::vec3 c = b.substepCentre;
   glm::vec3* __restrict p = pos_.data() + b.first;
-  float* __restrict g = reinterpret_cast<float*>(grad_.data() + b.first);
+  glm::vec3* __restrict grad = grad_.data() + b.first;
   glm::vec4* __restrict x = offset_.data() + b.first;
   float* __restrict lanes = lanes_[b.first].data();
   const float* xf = &x[0].x;
@@ -312,7 +315,7 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
       prev = xk;
     }
     acc += Cross(prev, x0);
-    StoreLanes(g + 3 * i, acc);
+    StoreFlat(grad + i, Flat(acc));
     v18x4 += Dot(LoadLanes(lanes + 6 * i), acc);
     sumG2x4 += Dot(acc, acc);
   }
@@ -330,7 +333,7 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
       prev = xk;
     }
     acc += glm::cross(prev, x0);
-    std::memcpy(g + 3 * i, &acc, sizeof acc);
+    grad[i] = acc;
     v18 += glm::dot(glm::vec3(x[i]), acc);
     sumG2 += glm::dot(acc, acc);
   }
@@ -342,8 +345,8 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
   const float dl = (-err - alpha * b.volumeLambda) / (denomGrad + alpha);
   b.volumeLambda += dl;
   const float k = w * dl / 6.0f;
-  for (i = 0; i < n4; i += 4) Store4(p + i, Load4(p + i) + LoadLanes(g + 3 * i) * k);
-  for (; i < b.count; ++i) p[i] += glm::vec3(g[3 * i], g[3 * i + 1], g[3 * i + 2]) * k;
+  for (i = 0; i < n4; i += 4) StoreFlat(p + i, LoadFlat(p + i) + LoadFlat(grad + i) * k);
+  for (; i < b.count; ++i) p[i] += grad[i] * k;
 }
 
 void SoftBodySolver::SolveSurface(const Body& b, float h) {
@@ -384,7 +387,7 @@ void SoftBodySolver::UpdateVelocities(float h) {
       const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
       uint32_t i = b.first;
       if (spinLoss <= 0) {
-        for (; i < last4; i += 4) Store4(v + i, (Load4(p + i) - Load4(q + i)) * invH4);
+        for (; i < last4; i += 4) StoreFlat(v + i, (LoadFlat(p + i) - LoadFlat(q + i)) * invH4);
         for (; i < last; ++i) v[i] = (p[i] - q[i]) * invH;
         continue;
       }

@@ -75,36 +75,51 @@ inline void StoreLanes(float* p, const V3x4& v) {
   Store(p + 8, v.z);
 }
 
-/// Points p[0..3] (48 bytes: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3) into lanes.
-[[nodiscard]] inline V3x4 Load4(const glm::vec3* p) {
+/// Four points as they lie in memory (48 bytes: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3): what element-wise work
+/// needs, with no shuffling.
+struct Flat4 {
+  F4 a, b, c;
+};
+
+[[nodiscard]] inline Flat4 LoadFlat(const glm::vec3* p) {
   static_assert(sizeof(glm::vec3) == 12);
   // Three loads of one register each: one 48-byte copy would go through the stack.
   const float* f = &p[0].x;
-  const F4 m[3] = {Load(f), Load(f + 4), Load(f + 8)};
-  const F4 xy23 = SM_SHUFFLE4(m[1], m[2], 2, 3, 5, 6);
-  const F4 yz01 = SM_SHUFFLE4(m[0], m[1], 1, 2, 4, 5);
-  return {SM_SHUFFLE4(m[0], xy23, 0, 3, 4, 6), SM_SHUFFLE4(yz01, xy23, 0, 2, 5, 7), SM_SHUFFLE4(yz01, m[2], 1, 3, 4, 7)};
+  return {Load(f), Load(f + 4), Load(f + 8)};
 }
-/// The inverse of Load4.
-inline void Store4(glm::vec3* p, const V3x4& v) {
+inline void StoreFlat(glm::vec3* p, const Flat4& v) {
+  float* f = &p[0].x;
+  Store(f, v.a);
+  Store(f + 4, v.b);
+  Store(f + 8, v.c);
+}
+/// The same point four times, as Flat4 lays them out.
+[[nodiscard]] inline Flat4 SplatFlat(glm::vec3 v) {
+  return {F4{v.x, v.y, v.z, v.x}, F4{v.y, v.z, v.x, v.y}, F4{v.z, v.x, v.y, v.z}};
+}
+[[nodiscard]] inline Flat4 operator+(const Flat4& u, const Flat4& v) { return {u.a + v.a, u.b + v.b, u.c + v.c}; }
+[[nodiscard]] inline Flat4 operator-(const Flat4& u, const Flat4& v) { return {u.a - v.a, u.b - v.b, u.c - v.c}; }
+[[nodiscard]] inline Flat4 operator*(const Flat4& u, F4 s) { return {u.a * s, u.b * s, u.c * s}; }
+[[nodiscard]] inline Flat4 operator*(const Flat4& u, float s) { return {u.a * s, u.b * s, u.c * s}; }
+
+/// Flat4 into lanes.
+[[nodiscard]] inline V3x4 Lanes(const Flat4& m) {
+  const F4 xy23 = SM_SHUFFLE4(m.b, m.c, 2, 3, 5, 6);
+  const F4 yz01 = SM_SHUFFLE4(m.a, m.b, 1, 2, 4, 5);
+  return {SM_SHUFFLE4(m.a, xy23, 0, 3, 4, 6), SM_SHUFFLE4(yz01, xy23, 0, 2, 5, 7), SM_SHUFFLE4(yz01, m.c, 1, 3, 4, 7)};
+}
+/// Lanes back into Flat4.
+[[nodiscard]] inline Flat4 Flat(const V3x4& v) {
   const F4 lo = SM_SHUFFLE4(v.x, v.y, 0, 4, 1, 5);  // x0 y0 x1 y1
   const F4 hi = SM_SHUFFLE4(v.x, v.y, 2, 6, 3, 7);  // x2 y2 x3 y3
   const F4 zx = SM_SHUFFLE4(v.z, lo, 0, 0, 6, 6);   // z0 z0 x1 x1
   const F4 yz = SM_SHUFFLE4(lo, v.z, 3, 3, 5, 5);   // y1 y1 z1 z1
   const F4 zz = SM_SHUFFLE4(v.z, hi, 2, 3, 6, 7);   // z2 z3 x3 y3
-  float* f = &p[0].x;
-  Store(f, SM_SHUFFLE4(lo, zx, 0, 1, 4, 6));
-  Store(f + 4, SM_SHUFFLE4(yz, hi, 0, 2, 4, 5));
-  Store(f + 8, SM_SHUFFLE4(zz, zz, 0, 2, 3, 1));
+  return {SM_SHUFFLE4(lo, zx, 0, 1, 4, 6), SM_SHUFFLE4(yz, hi, 0, 2, 4, 5), SM_SHUFFLE4(zz, zz, 0, 2, 3, 1)};
 }
-/// Copies points p[0..3] to q[0..3].
-inline void Copy4(glm::vec3* __restrict q, const glm::vec3* __restrict p) {
-  const float* f = &p[0].x;
-  float* t = &q[0].x;
-  Store(t, Load(f));
-  Store(t + 4, Load(f + 4));
-  Store(t + 8, Load(f + 8));
-}
+/// Points p[0..3] into lanes, and back.
+[[nodiscard]] inline V3x4 Load4(const glm::vec3* p) { return Lanes(LoadFlat(p)); }
+inline void Store4(glm::vec3* p, const V3x4& v) { StoreFlat(p, Flat(v)); }
 /// Lanes out as four padded points (x y z 0 each, 16 bytes) at p[0..15].
 inline void StorePadded4(float* p, const V3x4& v) {
   const F4 zero = Splat(0.0f);

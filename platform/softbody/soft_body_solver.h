@@ -192,7 +192,7 @@ class SoftBodySolver {
   std::vector<glm::vec3> prev_;  // position at the start of the substep
   std::vector<glm::vec3> vel_;
   std::vector<glm::vec3> rest_;  // rest offset in the body frame
-  std::vector<glm::vec3> grad_;  // scratch: volume gradient, as floats: x, y, z of four particles at a time
+  std::vector<glm::vec3> grad_;  // scratch: volume gradient
   std::vector<glm::vec4> offset_;  // scratch: position relative to the body's centre, padded for 16-byte loads
   // Per-body phases keep their operands in lanes: from a body's first particle on, each whole group of four holds
   // x0..x3 y0..y3 z0..z3 (and the tail particles x y z), a particle's worth of floats per particle.
