@@ -21,13 +21,13 @@ void SoftBodySolver::UpdateBounds(float dt) {
       Body& b = bodies_[k];
       if (b.sleeping) continue;
       const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
-      V3x4 c4{}, v4{};
+      Flat4 c4{}, v4{};
       uint32_t i = b.first;
       for (; i < last4; i += 4) {
-        c4 += Load4(p + i);
-        v4 += Load4(vel + i);
+        c4 = c4 + LoadFlat(p + i);
+        v4 = v4 + LoadFlat(vel + i);
       }
-      glm::vec3 c = Sum(c4), v = Sum(v4);
+      glm::vec3 c = SumFlat(c4), v = SumFlat(v4);
       for (; i < last; ++i) {
         c += p[i];
         v += vel[i];
@@ -400,9 +400,9 @@ void SoftBodySolver::UpdateVelocities(float h) {
       const V3x4 c4 = Splat(c), omega4 = Splat(omega);
       const F4 loss4 = Splat(spinLoss);
       for (; i < last4; i += 4) {
-        const V3x4 x = Load4(p + i);
-        const V3x4 spin = Cross(omega4, x - c4);
-        Store4(v + i, (x - Load4(q + i)) * invH4 - spin * loss4);
+        const Flat4 x = LoadFlat(p + i);
+        const Flat4 spin = Flat(Cross(omega4, Lanes(x) - c4));
+        StoreFlat(v + i, (x - LoadFlat(q + i)) * invH4 - spin * loss4);
       }
       for (; i < last; ++i) {
         const glm::vec3 spin = glm::cross(omega, p[i] - c);

@@ -102,6 +102,12 @@ inline void StoreFlat(glm::vec3* p, const Flat4& v) {
 [[nodiscard]] inline Flat4 operator*(const Flat4& u, F4 s) { return {u.a * s, u.b * s, u.c * s}; }
 [[nodiscard]] inline Flat4 operator*(const Flat4& u, float s) { return {u.a * s, u.b * s, u.c * s}; }
 
+/// The four points summed, coordinate by coordinate, in one fixed order.
+[[nodiscard]] inline glm::vec3 SumFlat(const Flat4& m) {
+  return {(m.a[0] + m.a[3]) + (m.b[2] + m.c[1]), (m.a[1] + m.b[0]) + (m.b[3] + m.c[2]),
+          (m.a[2] + m.b[1]) + (m.c[0] + m.c[3])};
+}
+
 /// Flat4 into lanes.
 [[nodiscard]] inline V3x4 Lanes(const Flat4& m) {
   const F4 xy23 = SM_SHUFFLE4(m.b, m.c, 2, 3, 5, 6);
