@@ -443,7 +443,10 @@ float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) {
   using namespace simd;
   const glm::vec3* __restrict p = pos_.data() + b.first;
   glm::vec4* __restrict x = offset_.data() + b.first;
-  for (uint32_t i = 0; i < b.count; ++i) x[i] = glm::vec4(p[i] - centre, 0.0f);
+  const V3x4 c4 = Splat(centre);
+  uint32_t i = 0;
+  for (; i + 4 <= b.count; i += 4) StorePadded4(&x[i].x, Load4(p + i) - c4);
+  for (; i < b.count; ++i) x[i] = glm::vec4(p[i] - centre, 0.0f);
   // Four triangles at a time, their corners fetched from the padded offsets.
   const float* xf = &x[0].x;
   const std::vector<Triangle>& tris = shapes_[b.shape].triangles;

@@ -108,6 +108,24 @@ inline void StoreFlat(glm::vec3* p, const Flat4& v) {
           (m.a[2] + m.b[1]) + (m.c[0] + m.c[3])};
 }
 
+/// Mean of points p[0..n), n > 0: four at a time, the rest one by one.
+[[nodiscard]] inline glm::vec3 MeanPoint(const glm::vec3* p, uint32_t n) {
+  Flat4 s{};
+  uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) s = s + LoadFlat(p + i);
+  glm::vec3 sum = SumFlat(s);
+  for (; i < n; ++i) sum += p[i];
+  return sum / float(n);
+}
+/// Every coordinate of points p[0..n) times `k`.
+inline void ScalePoints(glm::vec3* p, uint32_t n, float k) {
+  float* f = &p[0].x;
+  const uint32_t floats = 3 * n;
+  uint32_t i = 0;
+  for (; i + 4 <= floats; i += 4) Store(f + i, Load(f + i) * k);
+  for (; i < floats; ++i) f[i] *= k;
+}
+
 /// Flat4 into lanes.
 [[nodiscard]] inline V3x4 Lanes(const Flat4& m) {
   const F4 xy23 = SM_SHUFFLE4(m.b, m.c, 2, 3, 5, 6);

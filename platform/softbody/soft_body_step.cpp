@@ -43,6 +43,7 @@
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_simd.h"
 #include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
@@ -119,10 +120,10 @@ void SoftBodySolver::FinishStep(float dt) {
     for (uint32_t k = begin; k < end; ++k) {
       Body& b = bodies_[k];
       if (b.sleeping) continue;
-      const glm::vec3 c = MeanPosition(b);
+      const glm::vec3 c = simd::MeanPoint(pos_.data() + b.first, b.count);
       b.diverged = !IsFinite(c);
       if (b.diverged) continue;
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] *= linearKeep;
+      simd::ScalePoints(vel_.data() + b.first, b.count, linearKeep);
       b.rotation = FitRotation(b, c, 2);
       b.volume = ComputeVolume(b, c);
       UpdateRest(b, dt);
