@@ -302,11 +302,13 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
     return Transpose4(Load(xf + 4 * size_t(at[0])), Load(xf + 4 * size_t(at[1])), Load(xf + 4 * size_t(at[2])),
                       Load(xf + 4 * size_t(at[3])));
   };
-  const uint32_t width = shape.ringWidth;
+  const uint32_t* __restrict laneStart = shape.ringLaneStart.data();
   const uint16_t* __restrict ringLanes = shape.ringLanes.data();
   F4 v18x4 = Splat(0.0f), sumG2x4 = Splat(0.0f);
   for (i = 0; i < n4; i += 4) {
-    const uint16_t* at = ringLanes + i * width;
+    // A group takes as many steps as its longest ring.
+    const uint16_t* at = ringLanes + 4 * laneStart[i / 4];
+    const uint32_t width = laneStart[i / 4 + 1] - laneStart[i / 4];
     const V3x4 x0 = gather(at);
     V3x4 prev = x0, acc{};
     for (uint32_t k = 1; k < width; ++k) {
