@@ -38,7 +38,8 @@ void SoftBodySolver::UpdateBounds(float dt) {
       const V3x4 cc = Splat(c), vv = Splat(v);
       V3x4 sq4{}, cr4{};
       F4 maxD2x4 = Splat(0.0f), maxV2x4 = Splat(0.0f);
-      V3x4 lo4 = Splat(glm::vec3(std::numeric_limits<float>::max())), hi4 = Splat(glm::vec3(-std::numeric_limits<float>::max()));
+      constexpr float BIG = std::numeric_limits<float>::max();
+      V3x4 lo4 = Splat(glm::vec3(BIG)), hi4 = Splat(glm::vec3(-BIG));
       for (i = b.first; i < last4; i += 4) {
         const V3x4 x = Load4(p + i);
         const V3x4 d = x - cc;
@@ -52,7 +53,8 @@ void SoftBodySolver::UpdateBounds(float dt) {
       }
       glm::vec3 sq = Sum(sq4), cr = Sum(cr4);
       float maxD2 = MaxLane(maxD2x4), maxV2 = MaxLane(maxV2x4);
-      glm::vec3 lo(MinLane(lo4.x), MinLane(lo4.y), MinLane(lo4.z)), hi(MaxLane(hi4.x), MaxLane(hi4.y), MaxLane(hi4.z));
+      glm::vec3 lo(MinLane(lo4.x), MinLane(lo4.y), MinLane(lo4.z));
+      glm::vec3 hi(MaxLane(hi4.x), MaxLane(hi4.y), MaxLane(hi4.z));
       for (; i < last; ++i) {
         const glm::vec3 d = p[i] - c;
         const glm::vec3 dv = vel[i] - v;

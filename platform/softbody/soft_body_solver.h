@@ -196,7 +196,7 @@ class SoftBodySolver {
   std::vector<glm::vec4> offset_;  // scratch: position relative to the body's centre, padded for 16-byte loads
   // Per-body phases keep their operands in lanes: from a body's first particle on, each whole group of four holds
   // x0..x3 y0..y3 z0..z3 (and the tail particles x y z), a particle's worth of floats per particle.
-  std::vector<std::array<float, 6>> lanes_;  // scratch: offset from the substep's centre, then velocity
+  std::vector<std::array<float, 6>> lanes_;  // scratch: the substep's offsets (from the centre) and velocities
   std::vector<std::array<float, 3>> restLanes_;  // rest_ in lanes
   std::vector<glm::vec3> restAnchor_;  // position when the body's current rest window began
   std::vector<float> edgeRest_;  // rest length of every body's surface edges, in body order
