@@ -81,6 +81,20 @@ void BuildTopology(BallShape& shape) {
     }
     shape.ringStart.push_back(uint32_t(shape.ring.size()));
   }
+  const size_t groups = n / 4;
+  shape.ringLaneStart.assign(1, 0);
+  shape.ringLanes.clear();
+  for (size_t g = 0; g < groups; ++g) {
+    uint32_t w = 0;
+    for (size_t i = 4 * g; i < 4 * g + 4; ++i) w = std::max(w, shape.ringStart[i + 1] - shape.ringStart[i]);
+    for (size_t k = 0; k < w; ++k) {
+      for (size_t i = 4 * g; i < 4 * g + 4; ++i) {
+        const size_t s = shape.ringStart[i], len = shape.ringStart[i + 1] - s;
+        shape.ringLanes.push_back(len ? shape.ring[s + (k < len ? k : 0)] : uint16_t(i));
+      }
+    }
+    shape.ringLaneStart.push_back(shape.ringLaneStart.back() + w);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ struct BallShape {
                                                ///< other share no point (keeps the solver's passes independent)
   std::vector<uint32_t> ringStart;     ///< point i's neighbours are ring[ringStart[i], ringStart[i + 1])
   std::vector<uint16_t> ring;          ///< neighbours of each point in counter-clockwise order seen from outside
+  std::vector<uint32_t> ringLaneStart;  ///< per whole group of four points g: its steps in ringLanes are
+                                        ///< [ringLaneStart[g], ringLaneStart[g + 1]), as many as its longest ring
+  std::vector<uint16_t> ringLanes;     ///< the rings of points 4g..4g+3 side by side, four indices per step, a
+                                       ///< short ring padded with its first index (a zero term in the ring's sums)
   float meanNeighbourDistance = 0;     ///< mean distance from a point to its nearest neighbour (unit sphere)
 };
 

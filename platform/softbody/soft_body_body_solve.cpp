@@ -2,9 +2,11 @@
 // surface and the volume, velocities from positions, and the per-body figures of the step (bounds, rotation, volume).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/softbody/soft_body_internal.h"
+#include "platform/softbody/soft_body_simd.h"
 #include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
@@ -12,28 +14,56 @@ namespace sm::softbody {
 void SoftBodySolver::UpdateBounds(float dt) {
   const float g = glm::length(settings_.gravity);
   workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, g, dt](uint32_t begin, uint32_t end) {
+    using namespace simd;
+    const glm::vec3* __restrict p = pos_.data();
+    const glm::vec3* __restrict vel = vel_.data();
     for (uint32_t k = begin; k < end; ++k) {
       Body& b = bodies_[k];
       if (b.sleeping) continue;
-      glm::vec3 c(0), v(0);
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-        c += pos_[i];
-        v += vel_[i];
+      const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
+      Flat4 c4{}, v4{};
+      uint32_t i = b.first;
+      for (; i < last4; i += 4) {
+        c4 = c4 + LoadFlat(p + i);
+        v4 = v4 + LoadFlat(vel + i);
+      }
+      glm::vec3 c = SumFlat(c4), v = SumFlat(v4);
+      for (; i < last; ++i) {
+        c += p[i];
+        v += vel[i];
       }
       c /= float(b.count);
       v /= float(b.count);
-      float maxD2 = 0, maxV2 = 0;
-      glm::vec3 sq(0), cr(0);  // sum of r r^T: diagonal and (xy, yz, zx)
-      glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-        const glm::vec3 d = pos_[i] - c;
-        const glm::vec3 dv = vel_[i] - v;
+      // Sum of r r^T: diagonal and (xy, yz, zx).
+      const V3x4 cc = Splat(c), vv = Splat(v);
+      V3x4 sq4{}, cr4{};
+      F4 maxD2x4 = Splat(0.0f), maxV2x4 = Splat(0.0f);
+      constexpr float BIG = std::numeric_limits<float>::max();
+      V3x4 lo4 = Splat(glm::vec3(BIG)), hi4 = Splat(glm::vec3(-BIG));
+      for (i = b.first; i < last4; i += 4) {
+        const V3x4 x = Load4(p + i);
+        const V3x4 d = x - cc;
+        const V3x4 dv = Load4(vel + i) - vv;
+        sq4 += V3x4{d.x * d.x, d.y * d.y, d.z * d.z};
+        cr4 += V3x4{d.x * d.y, d.y * d.z, d.z * d.x};
+        maxD2x4 = Max(maxD2x4, Dot(d, d));
+        maxV2x4 = Max(maxV2x4, Dot(dv, dv));
+        lo4 = {Min(lo4.x, x.x), Min(lo4.y, x.y), Min(lo4.z, x.z)};
+        hi4 = {Max(hi4.x, x.x), Max(hi4.y, x.y), Max(hi4.z, x.z)};
+      }
+      glm::vec3 sq = Sum(sq4), cr = Sum(cr4);
+      float maxD2 = MaxLane(maxD2x4), maxV2 = MaxLane(maxV2x4);
+      glm::vec3 lo(MinLane(lo4.x), MinLane(lo4.y), MinLane(lo4.z));
+      glm::vec3 hi(MaxLane(hi4.x), MaxLane(hi4.y), MaxLane(hi4.z));
+      for (; i < last; ++i) {
+        const glm::vec3 d = p[i] - c;
+        const glm::vec3 dv = vel[i] - v;
         sq += d * d;
         cr += glm::vec3(d.x * d.y, d.y * d.z, d.z * d.x);
         maxD2 = std::max(maxD2, glm::dot(d, d));
         maxV2 = std::max(maxV2, glm::dot(dv, dv));
-        lo = glm::min(lo, pos_[i]);
-        hi = glm::max(hi, pos_[i]);
+        lo = glm::min(lo, p[i]);
+        hi = glm::max(hi, p[i]);
       }
       // Inertia of the particles about the centre, per unit particle mass (what the deformation damper needs).
       const glm::mat3 inertia(sq.y + sq.z, -cr.x, -cr.z, -cr.x, sq.x + sq.z, -cr.y, -cr.z, -cr.y, sq.x + sq.y);
@@ -50,37 +80,105 @@ void SoftBodySolver::UpdateBounds(float dt) {
   });
 }
 
+void SoftBodySolver::FillRestLanes(const Body& b) {
+  const glm::vec3* r = rest_.data() + b.first;
+  float* out = restLanes_[b.first].data();
+  const uint32_t n4 = b.count & ~3u;
+  for (uint32_t j = 0; j < b.count; ++j) {
+    for (int k = 0; k < 3; ++k) {
+      // Whole groups as lanes, the tail particle by particle.
+      out[j < n4 ? 3 * (j & ~3u) + 4 * k + (j & 3u) : 3 * j + k] = r[j][k];
+    }
+  }
+}
+
 void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
+  using namespace simd;
   const glm::vec3 dv = settings_.gravity * h;
-  const glm::vec3* __restrict rest = rest_.data();
-  glm::vec3* __restrict p = pos_.data();
-  glm::vec3* __restrict q = prev_.data();
-  glm::vec3* __restrict v = vel_.data();
+  glm::vec3* __restrict p = pos_.data() + b.first;
+  glm::vec3* __restrict q = prev_.data() + b.first;
+  glm::vec3* __restrict v = vel_.data() + b.first;
+  uint8_t* __restrict grounded = grounded_.data() + b.first;
+  float* __restrict lanes = lanes_[b.first].data();  // offset d at 6j, velocity at 6j + 12 (tail: 6j, 6j + 3)
+  const float* __restrict rest = restLanes_[b.first].data();
+  const uint32_t n4 = b.count & ~3u;
   // Integrate, then gather the shape fit. The rest offsets sum to zero, so the deformation matrix can be taken
-  // about the step's starting centre (good precision) instead of the new centre.
+  // about the step's starting centre (good precision) instead of the new centre; the whole substep works in
+  // offsets from it.
   const glm::vec3 c0 = b.centre;
-  uint8_t* __restrict grounded = grounded_.data();
+  const bool storePositions = !b.shapeMatching;  // otherwise the fit's pass writes them
+  const Flat4 dvF = SplatFlat(dv), c0F = SplatFlat(c0);
+  const V3x4 c04 = Splat(c0);
+  const F4 h4 = Splat(h);
+  V3x4 sD{}, sV{}, sL{};
+  uint32_t j = 0;
+  for (; j < n4; j += 4) {
+    // Element by element as the points lie in memory; into lanes only for what crosses coordinates.
+    const Flat4 x = LoadFlat(p + j);
+    StoreFlat(q + j, x);
+    const Flat4 vf = LoadFlat(v + j) + dvF;
+    StoreFlat(v + j, vf);
+    const Flat4 df = (x - c0F) + vf * h4;
+    if (storePositions) StoreFlat(p + j, c0F + df);
+    const V3x4 d = Lanes(df), vi = Lanes(vf);
+    StoreLanes(lanes + 6 * j, d);
+    StoreLanes(lanes + 6 * j + 12, vi);
+    sD += d;
+    sV += vi;
+    sL += Cross(d, vi);
+  }
+  glm::vec3 sumD = Sum(sD), sumV = Sum(sV), sumL = Sum(sL);
+  for (; j < b.count; ++j) {
+    q[j] = p[j];
+    const glm::vec3 vi = v[j] + dv;
+    v[j] = vi;
+    const glm::vec3 d = (p[j] - c0) + vi * h;
+    if (storePositions) p[j] = c0 + d;
+    std::memcpy(lanes + 6 * j, &d, sizeof d);
+    std::memcpy(lanes + 6 * j + 3, &vi, sizeof vi);
+    sumD += d;
+    sumV += vi;
+    sumL += glm::cross(d, vi);
+  }
   // Particles resting on a collider count heavier in the fit: the world they touch is immovable, so the fitted
   // frame leans on them. Without this a body's whole weight would have to pass through one or two contact
   // particles per substep, and a resting ball would sit visibly low. Only the extra weight is summed apart.
   const float extra = GROUNDED_WEIGHT - 1.0f;
   glm::vec3 extraD(0), extraR(0);
   float extraW = 0;
-  glm::vec3 sumD(0), sumV(0), sumL(0);
-  glm::mat3 a(0);
-  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-    q[i] = p[i];
-    const glm::vec3 vi = v[i] + dv;
-    const glm::vec3 x = p[i] + vi * h;
-    v[i] = vi;
-    p[i] = x;
-    glm::vec3 d = x - c0;
-    sumD += d;
-    sumV += vi;
-    sumL += glm::cross(d, vi);
-    const glm::vec3 r = rest[i];
-    if (grounded[i]) {
-      grounded[i] = 0;
+  V3x4 a0{}, a1{}, a2{};  // a_k: column k of the deformation matrix
+  for (j = 0; j < n4; j += 4) {
+    V3x4 d = LoadLanes(lanes + 6 * j);
+    const V3x4 r = LoadLanes(rest + 3 * j);
+    uint32_t any;
+    std::memcpy(&any, grounded + j, sizeof any);
+    if (any) {
+      // Rare: read the lanes back from memory, so that the registers above never need a home on the stack.
+      const float* dl = lanes + 6 * j;
+      const float* rl = rest + 3 * j;
+      float w[4];
+      for (int l = 0; l < 4; ++l) {
+        w[l] = 1.0f;
+        if (!grounded[j + l]) continue;
+        grounded[j + l] = 0;
+        extraW += extra;
+        extraD += glm::vec3(dl[l], dl[4 + l], dl[8 + l]) * extra;
+        extraR += glm::vec3(rl[l], rl[4 + l], rl[8 + l]) * extra;
+        w[l] = GROUNDED_WEIGHT;
+      }
+      d = d * Load(w);
+    }
+    a0 += d * r.x;
+    a1 += d * r.y;
+    a2 += d * r.z;
+  }
+  glm::mat3 a(Sum(a0), Sum(a1), Sum(a2));
+  for (j = n4; j < b.count; ++j) {
+    glm::vec3 d, r;
+    std::memcpy(&d, lanes + 6 * j, sizeof d);
+    std::memcpy(&r, rest + 3 * j, sizeof r);
+    if (grounded[j]) {
+      grounded[j] = 0;
       extraW += extra;
       extraD += d * extra;
       extraR += r * extra;
@@ -92,20 +190,48 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   }
   const float n = float(b.count);
   const float inv = 1.0f / n;
-  const glm::vec3 c = c0 + sumD * inv;
+  const glm::vec3 cd = sumD * inv;  // the new centre, from c0
+  const glm::vec3 c = c0 + cd;
   b.substepCentre = c;
   // Weighted centre and weighted rest centre (the rest offsets themselves sum to zero).
   const float totalW = n + extraW;
-  const glm::vec3 cw = c0 + (sumD + extraD) / totalW;
+  const glm::vec3 cwd = (sumD + extraD) / totalW;
   const glm::vec3 rw = extraR / totalW;
-  a -= glm::outerProduct(cw - c0, extraR);
+  a -= glm::outerProduct(cwd, extraR);
   b.substepRotation = b.rotation;
   b.rotation = ExtractRotation(a, b.rotation, 3);
+  b.offsetsFresh = false;
   if (!b.shapeMatching) return;
+  // The surface pass moves particles after this one, so only without it are the volume's offsets final here.
+  const bool offsets = b.surfaceOmega2 == 0;
+  b.offsetsFresh = offsets;
+  float* __restrict padded = &offset_[b.first].x;
   const glm::mat3 rot = glm::mat3_cast(b.rotation);
-  const glm::vec3 base = cw - rot * rw;  // goal of particle i: base + rot * rest_i
+  const glm::vec3 based = cwd - rot * rw;  // goal of particle i, from c0: based + rot * rest_i
+  const V3x4 rot4[3] = {Splat(rot[0]), Splat(rot[1]), Splat(rot[2])};
+  const V3x4 based4 = Splat(based), cd4 = Splat(cd);
+  // Writes the new offset of group j: the position, and the offset from the new centre for the volume.
+  const auto put4 = [&](uint32_t at, const V3x4& dn) {
+    Store4(p + at, c04 + dn);
+    if (!offsets) return;
+    const V3x4 o = dn - cd4;
+    StoreLanes(lanes + 6 * at, o);
+    StorePadded4(padded + 4 * at, o);
+  };
+  const auto put1 = [&](uint32_t at, glm::vec3 dn) {
+    p[at] = c0 + dn;
+    if (!offsets) return;
+    const glm::vec3 o = dn - cd;
+    std::memcpy(lanes + 6 * at, &o, sizeof o);
+    offset_[b.first + at] = glm::vec4(o, 0.0f);
+  };
   if (b.shapeCompliance == 0) {
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) p[i] = base + rot * rest[i];
+    for (j = 0; j < n4; j += 4) put4(j, based4 + Mul(rot4, LoadLanes(rest + 3 * j)));
+    for (; j < b.count; ++j) {
+      glm::vec3 r;
+      std::memcpy(&r, rest + 3 * j, sizeof r);
+      put1(j, based + rot * r);
+    }
     return;
   }
   // Each particle hangs on its goal by a spring (omega^2 per unit mass) and a damper (`damping` per unit mass)
@@ -116,35 +242,92 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   const float ka = h * h / b.shapeCompliance;
   const float kb = h * b.damping;
   const float scale = 1.0f / (1.0f + ka + kb);
+  const float kas = ka * scale, kbhs = kb * h * scale;
   // The rigid motion the damper leaves alone: the centre's velocity and the spin I^-1 L. The inertia must be the
   // body's own (a squashed ball is not a sphere): with any other the damper would exert a torque and could spin
   // the body up. It changes slowly, so it is taken once per step (UpdateBounds). L was summed about c0.
   const glm::vec3 vc = sumV * inv;
-  const glm::vec3 l = sumL - n * glm::cross(c - c0, vc);
+  const glm::vec3 l = sumL - n * glm::cross(cd, vc);
   const glm::vec3 omega = b.invInertia * l;
-  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-    const glm::vec3 goal = base + rot * rest[i];
-    const glm::vec3 deform = v[i] - vc - glm::cross(omega, p[i] - c);
-    p[i] += (ka * (goal - p[i]) - kb * h * deform) * scale;
+  const V3x4 vc4 = Splat(vc), omega4 = Splat(omega);
+  const F4 kas4 = Splat(kas), kbhs4 = Splat(kbhs);
+  for (j = 0; j < n4; j += 4) {
+    const V3x4 d = LoadLanes(lanes + 6 * j);
+    const V3x4 vi = LoadLanes(lanes + 6 * j + 12);
+    const V3x4 goal = based4 + Mul(rot4, LoadLanes(rest + 3 * j));
+    const V3x4 deform = vi - vc4 - Cross(omega4, d - cd4);
+    put4(j, d + (goal - d) * kas4 - deform * kbhs4);
+  }
+  for (; j < b.count; ++j) {
+    glm::vec3 d, vi, r;
+    std::memcpy(&d, lanes + 6 * j, sizeof d);
+    std::memcpy(&vi, lanes + 6 * j + 3, sizeof vi);
+    std::memcpy(&r, rest + 3 * j, sizeof r);
+    const glm::vec3 goal = based + rot * r;
+    const glm::vec3 deform = vi - vc - glm::cross(omega, d - cd);
+    put1(j, d + (goal - d) * kas - deform * kbhs);
   }
 }
 
 void SoftBodySolver::SolveVolume(Body& b, float h) {
+  using namespace simd;
   // Shape matching and the surface pass keep the mean, so the substep's centre still holds.
   const glm::vec3 c = b.substepCentre;
   glm::vec3* __restrict p = pos_.data() + b.first;
-  glm::vec3* __restrict g = grad_.data() + b.first;
-  glm::vec3* __restrict x = offset_.data() + b.first;
+  glm::vec3* __restrict grad = grad_.data() + b.first;
+  glm::vec4* __restrict x = offset_.data() + b.first;
+  float* __restrict lanes = lanes_[b.first].data();
+  const float* xf = &x[0].x;
   const BallShape& shape = shapes_[b.shape];
+  const uint32_t n4 = b.count & ~3u;
+  // Every offset is read by about six rings: take them once (unless the fit just did), padded so that one load
+  // fetches one, and as lanes for the group's own.
+  uint32_t i = 0;
+  if (!b.offsetsFresh) {
+    const V3x4 c4 = Splat(c);
+    for (; i < n4; i += 4) {
+      const V3x4 d = Load4(p + i) - c4;
+      StoreLanes(lanes + 6 * i, d);
+      StorePadded4(&x[i].x, d);
+    }
+    for (; i < b.count; ++i) {
+      const glm::vec3 d = p[i] - c;
+      std::memcpy(lanes + 6 * i, &d, sizeof d);
+      x[i] = glm::vec4(d, 0.0f);
+    }
+  }
+  b.offsetsFresh = false;
+  // Per point, 6 dV/dx is the sum of cross products around its one-ring: a gather with no scattered writes, four
+  // points at a time along the padded rings. Volume is homogeneous of degree 3, so sum(x . dV/dx) = 3 V gives the
+  // volume from the same numbers.
+  const auto gather = [xf](const uint16_t* at) {
+    return Transpose4(Load(xf + 4 * size_t(at[0])), Load(xf + 4 * size_t(at[1])), Load(xf + 4 * size_t(at[2])),
+                      Load(xf + 4 * size_t(at[3])));
+  };
+  const uint32_t* __restrict laneStart = shape.ringLaneStart.data();
+  const uint16_t* __restrict ringLanes = shape.ringLanes.data();
+  F4 v18x4 = Splat(0.0f), sumG2x4 = Splat(0.0f);
+  for (i = 0; i < n4; i += 4) {
+    // A group takes as many steps as its longest ring.
+    const uint16_t* at = ringLanes + 4 * laneStart[i / 4];
+    const uint32_t width = laneStart[i / 4 + 1] - laneStart[i / 4];
+    const V3x4 x0 = gather(at);
+    V3x4 prev = x0, acc{};
+    for (uint32_t k = 1; k < width; ++k) {
+      const V3x4 xk = gather(at + 4 * k);
+      acc += Cross(prev, xk);
+      prev = xk;
+    }
+    acc += Cross(prev, x0);
+    StoreFlat(grad + i, Flat(acc));
+    v18x4 += Dot(LoadLanes(lanes + 6 * i), acc);
+    sumG2x4 += Dot(acc, acc);
+  }
+  float v18 = Sum(v18x4);
+  float sumG2 = Sum(sumG2x4);
   const uint32_t* __restrict start = shape.ringStart.data();
   const uint16_t* __restrict ring = shape.ring.data();
-  // Every offset is read by about six rings: take them once.
-  for (uint32_t i = 0; i < b.count; ++i) x[i] = p[i] - c;
-  // Per point, 6 dV/dx is the sum of cross products around its one-ring: a gather with no scattered writes.
-  // Volume is homogeneous of degree 3, so sum(x . dV/dx) = 3 V gives the volume from the same numbers.
-  float v18 = 0;
-  float sumG2 = 0;
-  for (uint32_t i = 0; i < b.count; ++i) {
+  for (; i < b.count; ++i) {
     const uint32_t s = start[i], e = start[i + 1];
     const glm::vec3 x0 = x[ring[s]];
     glm::vec3 prev = x0, acc(0);
@@ -154,8 +337,8 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
       prev = xk;
     }
     acc += glm::cross(prev, x0);
-    g[i] = acc;
-    v18 += glm::dot(x[i], acc);
+    grad[i] = acc;
+    v18 += glm::dot(glm::vec3(x[i]), acc);
     sumG2 += glm::dot(acc, acc);
   }
   const float w = b.invMass;
@@ -166,7 +349,8 @@ void SoftBodySolver::SolveVolume(Body& b, float h) {
   const float dl = (-err - alpha * b.volumeLambda) / (denomGrad + alpha);
   b.volumeLambda += dl;
   const float k = w * dl / 6.0f;
-  for (uint32_t i = 0; i < b.count; ++i) p[i] += g[i] * k;
+  for (i = 0; i < n4; i += 4) StoreFlat(p + i, LoadFlat(p + i) + LoadFlat(grad + i) * k);
+  for (; i < b.count; ++i) p[i] += grad[i] * k;
 }
 
 void SoftBodySolver::SolveSurface(const Body& b, float h) {
@@ -193,16 +377,22 @@ void SoftBodySolver::SolveSurface(const Body& b, float h) {
 
 void SoftBodySolver::UpdateVelocities(float h) {
   const float invH = 1.0f / h;
-  const glm::vec3* __restrict p = pos_.data();
-  const glm::vec3* __restrict q = prev_.data();
-  glm::vec3* __restrict v = vel_.data();
-  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [&](uint32_t begin, uint32_t end) {
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, h, invH](uint32_t begin, uint32_t end) {
+    using namespace simd;
+    // Local pointers: captured by reference they would be reloaded after every store.
+    const glm::vec3* __restrict p = pos_.data();
+    const glm::vec3* __restrict q = prev_.data();
+    glm::vec3* __restrict v = vel_.data();
+    const F4 invH4 = Splat(invH);
     for (uint32_t k = begin; k < end; ++k) {
       const Body& b = bodies_[k];
       if (b.sleeping) continue;
+      const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
       const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
+      uint32_t i = b.first;
       if (spinLoss <= 0) {
-        for (uint32_t i = b.first; i < b.first + b.count; ++i) v[i] = (p[i] - q[i]) * invH;
+        for (; i < last4; i += 4) StoreFlat(v + i, (LoadFlat(p + i) - LoadFlat(q + i)) * invH4);
+        for (; i < last; ++i) v[i] = (p[i] - q[i]) * invH;
         continue;
       }
       // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
@@ -211,7 +401,14 @@ void SoftBodySolver::UpdateVelocities(float h) {
       glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
       if (dq.w < 0) dq = -dq;
       const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      const V3x4 c4 = Splat(c), omega4 = Splat(omega);
+      const F4 loss4 = Splat(spinLoss);
+      for (; i < last4; i += 4) {
+        const Flat4 x = LoadFlat(p + i);
+        const Flat4 spin = Flat(Cross(omega4, Lanes(x) - c4));
+        StoreFlat(v + i, (x - LoadFlat(q + i)) * invH4 - spin * loss4);
+      }
+      for (; i < last; ++i) {
         const glm::vec3 spin = glm::cross(omega, p[i] - c);
         v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
       }
@@ -220,10 +417,25 @@ void SoftBodySolver::UpdateVelocities(float h) {
 }
 
 glm::quat SoftBodySolver::FitRotation(const Body& b, glm::vec3 centre, int iterations) const {
-  glm::mat3 a(0);
-  for (uint32_t i = b.first; i < b.first + b.count; ++i) {
-    const glm::vec3 d = pos_[i] - centre;
-    const glm::vec3 r = rest_[i];
+  using namespace simd;
+  const glm::vec3* __restrict p = pos_.data() + b.first;
+  const float* __restrict rest = restLanes_[b.first].data();
+  const uint32_t n4 = b.count & ~3u;
+  const V3x4 c4 = Splat(centre);
+  V3x4 a0{}, a1{}, a2{};
+  uint32_t j = 0;
+  for (; j < n4; j += 4) {
+    const V3x4 d = Load4(p + j) - c4;
+    const V3x4 r = LoadLanes(rest + 3 * j);
+    a0 += d * r.x;
+    a1 += d * r.y;
+    a2 += d * r.z;
+  }
+  glm::mat3 a(Sum(a0), Sum(a1), Sum(a2));
+  for (; j < b.count; ++j) {
+    const glm::vec3 d = p[j] - centre;
+    glm::vec3 r;
+    std::memcpy(&r, rest + 3 * j, sizeof r);
     a[0] += d * r.x;
     a[1] += d * r.y;
     a[2] += d * r.z;
@@ -231,11 +443,33 @@ glm::quat SoftBodySolver::FitRotation(const Body& b, glm::vec3 centre, int itera
   return ExtractRotation(a, b.rotation, iterations);
 }
 
-float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) const {
-  const glm::vec3* p = pos_.data() + b.first;
-  float v6 = 0;
-  for (const Triangle& t : shapes_[b.shape].triangles) {
-    v6 += glm::dot(p[t[0]] - centre, glm::cross(p[t[1]] - centre, p[t[2]] - centre));
+float SoftBodySolver::ComputeVolume(const Body& b, glm::vec3 centre) {
+  using namespace simd;
+  const glm::vec3* __restrict p = pos_.data() + b.first;
+  glm::vec4* __restrict x = offset_.data() + b.first;
+  const V3x4 c4 = Splat(centre);
+  uint32_t i = 0;
+  for (; i + 4 <= b.count; i += 4) StorePadded4(&x[i].x, Load4(p + i) - c4);
+  for (; i < b.count; ++i) x[i] = glm::vec4(p[i] - centre, 0.0f);
+  // Four triangles at a time, their corners fetched from the padded offsets.
+  const float* xf = &x[0].x;
+  const std::vector<Triangle>& tris = shapes_[b.shape].triangles;
+  const size_t n = tris.size(), n4 = n & ~size_t(3);
+  F4 v6x4 = Splat(0.0f);
+  size_t t = 0;
+  for (; t < n4; t += 4) {
+    const Triangle* tt = tris.data() + t;
+    V3x4 corner[3];
+    for (int k = 0; k < 3; ++k) {
+      corner[k] = Transpose4(Load(xf + 4 * tt[0][k]), Load(xf + 4 * tt[1][k]), Load(xf + 4 * tt[2][k]),
+                             Load(xf + 4 * tt[3][k]));
+    }
+    v6x4 += Dot(corner[0], Cross(corner[1], corner[2]));
+  }
+  float v6 = Sum(v6x4);
+  for (; t < n; ++t) {
+    const Triangle& tr = tris[t];
+    v6 += glm::dot(glm::vec3(x[tr[0]]), glm::cross(glm::vec3(x[tr[1]]), glm::vec3(x[tr[2]])));
   }
   return v6 / 6.0f;
 }

@@ -30,6 +30,7 @@ struct SoftBodySolver::Body {
   float volumeLambda = 0;    // XPBD multiplier, reset every substep
   glm::vec3 substepCentre{0};  // mean particle position after this substep's integration
   glm::quat substepRotation{1, 0, 0, 0};  // best-fit rotation at the start of this substep
+  bool offsetsFresh = false;  // offset_ and lanes_ hold the offsets from substepCentre (fit -> volume)
   bool shapeMatching = true;
   float shapeCompliance = 0;  // s^2 (1 / omega^2); 0 = rigid goal
   uint32_t edgeFirst = 0;     // rest lengths of the surface edges: edgeRest_[edgeFirst, + shape's edge count)

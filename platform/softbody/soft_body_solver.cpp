@@ -74,6 +74,8 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings)
   rest_.reserve(np);
   grad_.reserve(np);
   offset_.reserve(np);
+  lanes_.reserve(np);
+  restLanes_.reserve(np);
   restAnchor_.reserve(np);
   edgeRest_.reserve(np * 3);
   reportHead_.reserve(np);
@@ -240,10 +242,13 @@ BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
     vel_.emplace_back(0);
     grad_.emplace_back(0);
     offset_.emplace_back(0);
+    lanes_.emplace_back();
+    restLanes_.emplace_back();
     restAnchor_.emplace_back(0);
     reportHead_.push_back(-1);
     grounded_.push_back(0);
   }
+  FillRestLanes(b);
   b.edgeFirst = uint32_t(edgeRest_.size());
   for (const auto& e : shape.edges) edgeRest_.push_back(glm::length(rest_[b.first + e[0]] - rest_[b.first + e[1]]));
   b.restVolume = HullVolume(rest_.data() + b.first, shape.triangles, glm::vec3(0));
@@ -291,6 +296,8 @@ void SoftBodySolver::RemoveBody(BodyId id) {
   rest_.erase(rest_.begin() + first, rest_.begin() + last);
   grad_.erase(grad_.begin() + first, grad_.begin() + last);
   offset_.erase(offset_.begin() + first, offset_.begin() + last);
+  lanes_.erase(lanes_.begin() + first, lanes_.begin() + last);
+  restLanes_.erase(restLanes_.begin() + first, restLanes_.begin() + last);
   restAnchor_.erase(restAnchor_.begin() + first, restAnchor_.begin() + last);
   reportHead_.erase(reportHead_.begin() + first, reportHead_.begin() + last);
   grounded_.erase(grounded_.begin() + first, grounded_.begin() + last);

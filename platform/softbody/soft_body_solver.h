@@ -9,6 +9,7 @@
 /// spreads per-body work over the solver's own worker threads and returns only when all of it is done, so callers
 /// see one thread; no solver call may overlap another.
 /// Every capacity is reserved at construction, so a step allocates nothing.
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -178,8 +179,9 @@ class SoftBodySolver {
   void RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance, glm::vec3 normal,
                      glm::vec3 point);
   [[nodiscard]] glm::quat FitRotation(const Body& b, glm::vec3 centre, int iterations) const;
-  [[nodiscard]] float ComputeVolume(const Body& b, glm::vec3 centre) const;
+  [[nodiscard]] float ComputeVolume(const Body& b, glm::vec3 centre);  // uses offset_
   [[nodiscard]] glm::vec3 MeanPosition(const Body& b) const;
+  void FillRestLanes(const Body& b);
 
   SoftBodySolverSettings settings_;
   std::unique_ptr<WorkerPool> workers_;
@@ -191,7 +193,11 @@ class SoftBodySolver {
   std::vector<glm::vec3> vel_;
   std::vector<glm::vec3> rest_;  // rest offset in the body frame
   std::vector<glm::vec3> grad_;  // scratch: volume gradient
-  std::vector<glm::vec3> offset_;  // scratch: position relative to the body's centre (volume solve)
+  std::vector<glm::vec4> offset_;  // scratch: position relative to the body's centre, padded for 16-byte loads
+  // Per-body phases keep their operands in lanes: from a body's first particle on, each whole group of four holds
+  // x0..x3 y0..y3 z0..z3 (and the tail particles x y z), a particle's worth of floats per particle.
+  std::vector<std::array<float, 6>> lanes_;  // scratch: the substep's offsets (from the centre) and velocities
+  std::vector<std::array<float, 3>> restLanes_;  // rest_ in lanes
   std::vector<glm::vec3> restAnchor_;  // position when the body's current rest window began
   std::vector<float> edgeRest_;  // rest length of every body's surface edges, in body order
   std::vector<int32_t> reportHead_;  // per particle: first contact report of this step, -1 none

@@ -31,6 +31,11 @@
 // Threads: the per-body phases (bounds, integrate-and-match, surface, volume, velocities, the finish) touch only
 // their own body and run split over the solver's worker threads; everything that couples bodies (pairs, colliders
 // and their reports, islands) stays on the calling thread. A body's result never depends on which thread ran it.
+// Vectors: the per-body loops take four particles at a time in 4-float registers (soft_body_simd.h; SSE2 on x86-64,
+// wasm SIMD in the browser), x, y and z one register each, counted from the body's first particle so a body's bits
+// never depend on where its particles sit; the particles left over run the same sums one by one. The particle arrays
+// stay 12-byte points, as the coupling phases index them; what only the body's own loops read (rest offsets, the
+// substep's offsets and velocities) is kept in lanes. Sums across lanes are combined in one fixed order.
 // Determinism: fixed loop orders (dense body order, sweep order kept by insertion sort), no hashing of addresses;
 // the same calls give the same bits, whatever the thread count.
 #include <algorithm>
@@ -38,6 +43,7 @@
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_log.h"
+#include "platform/softbody/soft_body_simd.h"
 #include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
@@ -114,10 +120,10 @@ void SoftBodySolver::FinishStep(float dt) {
     for (uint32_t k = begin; k < end; ++k) {
       Body& b = bodies_[k];
       if (b.sleeping) continue;
-      const glm::vec3 c = MeanPosition(b);
+      const glm::vec3 c = simd::MeanPoint(pos_.data() + b.first, b.count);
       b.diverged = !IsFinite(c);
       if (b.diverged) continue;
-      for (uint32_t i = b.first; i < b.first + b.count; ++i) vel_[i] *= linearKeep;
+      simd::ScalePoints(vel_.data() + b.first, b.count, linearKeep);
       b.rotation = FitRotation(b, c, 2);
       b.volume = ComputeVolume(b, c);
       UpdateRest(b, dt);

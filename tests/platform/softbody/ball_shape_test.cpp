@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -33,6 +34,35 @@ TEST(BallShape, HullIsClosedOutwardAndCoversEveryPoint) {
       EXPECT_NEAR(volume, 4.0 / 3.0 * M_PI, 0.05 * 4.0 / 3.0 * M_PI);
     }
     for (const glm::vec3& p : shape.points) EXPECT_NEAR(glm::length(p), 1.0f, 1e-5f);
+  }
+}
+
+// The rings laid side by side four points at a time give each point of a whole group its own ring's cross-product
+// sum (what the volume's gradient is made of), in as many steps as the group's longest ring.
+TEST(BallShape, RingLanesGiveEachPointItsRingSum) {
+  for (int count : {4, 7, 42, 128, 131}) {
+    SCOPED_TRACE(count);
+    const BallShape shape = BuildBallShape(count);
+    const auto& x = shape.points;
+    const size_t groups = size_t(count) / 4;
+    ASSERT_EQ(shape.ringLaneStart.size(), groups + 1);
+    ASSERT_EQ(shape.ringLanes.size(), 4 * size_t(shape.ringLaneStart.back()));
+    for (size_t g = 0; g < groups; ++g) {
+      const uint32_t steps = shape.ringLaneStart[g + 1] - shape.ringLaneStart[g];
+      uint32_t longest = 0;
+      for (size_t l = 0; l < 4; ++l) {
+        const size_t i = 4 * g + l, s = shape.ringStart[i], e = shape.ringStart[i + 1];
+        longest = std::max(longest, uint32_t(e - s));
+        glm::vec3 ring(0);
+        for (size_t k = s; k < e; ++k) ring += glm::cross(x[shape.ring[k]], x[shape.ring[k + 1 < e ? k + 1 : s]]);
+        const uint16_t* lane = shape.ringLanes.data() + 4 * shape.ringLaneStart[g] + l;
+        glm::vec3 padded(0);
+        for (uint32_t k = 0; k < steps; ++k) padded += glm::cross(x[lane[4 * k]], x[lane[4 * ((k + 1) % steps)]]);
+        EXPECT_LT(glm::length(padded - ring), 1e-6f) << "point " << i;
+        EXPECT_GT(glm::length(ring), 0.0f) << "point " << i;
+      }
+      EXPECT_EQ(steps, longest) << "group " << g;
+    }
   }
 }
 

@@ -371,6 +371,33 @@ TEST(SoftBodySolver, RunsAreBitIdentical) {
   EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(glm::vec3)));
 }
 
+// A body's bits do not depend on where its particles sit in the solver's arrays: behind a body of five particles
+// (far away, touching nothing) its particles start at an index that is no multiple of four.
+TEST(SoftBodySolver, ABodyIsSolvedAlikeWhereverItsParticlesSit) {
+  auto run = [](bool behindAnother) {
+    SoftBodySolver s;
+    if (behindAnother) {
+      BallBlueprint small;
+      small.particleCount = 5;
+      BodyDef far;
+      far.position = {30, 1, 0};
+      EXPECT_FALSE(s.CreateBody(small, far).IsNull());
+    }
+    BodyDef def;
+    def.position = {0, 1.2f, 0};
+    def.rotation = glm::normalize(glm::quat(0.8f, 0.1f, 0.5f, -0.3f));
+    const BodyId id = s.CreateBody({}, def);
+    s.AddVelocity(id, {0.5f, 0, 0.2f});
+    Collider floor = Floor();
+    StepFor(s, 90, std::span(&floor, 1));
+    auto p = s.ParticlePositions(id);
+    return std::vector<glm::vec3>(p.begin(), p.end());
+  };
+  const std::vector<glm::vec3> alone = run(false), behind = run(true);
+  ASSERT_EQ(alone.size(), behind.size());
+  EXPECT_EQ(0, std::memcmp(alone.data(), behind.data(), alone.size() * sizeof(glm::vec3)));
+}
+
 TEST(SoftBodySolver, BadStepInputIsRefused) {
   CaptureLog log;
   SoftBodySolver s;

@@ -132,5 +132,41 @@ TEST(SoftBodyQuality, FastBallsDoNotPassThroughEachOther) {
   EXPECT_NEAR(s.Volume(ia) / s.RestVolume(ia), 1.0f, 0.01f);
 }
 
+// The solver works on particles four at a time; counts that leave some over are solved as wholly as 128. A ball of
+// each drops with a sideways push, keeps its shape in flight, lands, and lies round and full on the floor.
+TEST(SoftBodyQuality, EveryParticleCountIsSolvedWhole) {
+  for (int count : {4, 5, 6, 7, 42, 129, 131}) {
+    SCOPED_TRACE(testing::Message() << count << " particles");
+    SoftBodySolver s;
+    BallBlueprint bp;
+    bp.particleCount = count;
+    BodyDef def;
+    def.position = {0, 1.5f, 0};
+    def.rotation = glm::normalize(glm::quat(0.9f, 0.3f, -0.2f, 0.4f));
+    const BodyId id = s.CreateBody(bp, def);
+    ASSERT_FALSE(id.IsNull());
+    s.AddVelocity(id, {1, 0, 0});
+    const Collider floor = Floor();
+    // In flight (0.33 s, still clear of the floor) every particle keeps its place in the rigid shape: one left out
+    // of the integration would trail by metres, one left out of the fit or the volume by a visible distance.
+    StepFor(s, 20, std::span(&floor, 1));
+    const glm::vec3 c = s.CenterOfMass(id);
+    ASSERT_GT(c.y, 0.9f);
+    EXPECT_NEAR(c.x, 0.33f, 0.02f);
+    const glm::quat r = s.Rotation(id);
+    for (size_t i = 0; i < size_t(count); ++i) {
+      EXPECT_LT(glm::length(s.ParticlePositions(id)[i] - c - r * s.RestPositions(id)[i]), 2e-3f) << "particle " << i;
+    }
+    StepFor(s, 220, std::span(&floor, 1));
+    EXPECT_NEAR(s.Volume(id) / s.RestVolume(id), 1.0f, 0.03f);
+    const glm::vec3 rest = s.CenterOfMass(id);
+    for (size_t i = 0; i < size_t(count); ++i) {
+      const float d = glm::length(s.ParticlePositions(id)[i] - rest), d0 = glm::length(s.RestPositions(id)[i]);
+      EXPECT_NEAR(d, d0, 0.1f * d0) << "particle " << i;
+      EXPECT_GT(s.ParticlePositions(id)[i].y, 0.0f) << "particle " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sm::softbody::test
