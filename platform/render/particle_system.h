@@ -108,6 +108,8 @@ class ParticleSystem final : public Component {
   /// only its buffers' capacity.
   void Awake() override;
   void OnEnable() override;
+  /// Sizes the particle buffer for `maxParticles`, as the first Play would.
+  void Preallocate() override;
   void OnDisable() override;
 
  private:
