@@ -214,7 +214,8 @@ int World::Prefill(const Object& original, int count) {
     objects_.resize(first);
     parked_.push_back({from, clone});
   }
-  auto it = std::find_if(prefilled_.begin(), prefilled_.end(), [from](const Prefilled& p) { return p.original == from; });
+  auto it =
+      std::find_if(prefilled_.begin(), prefilled_.end(), [from](const Prefilled& p) { return p.original == from; });
   if (it == prefilled_.end())
     prefilled_.push_back({from, count, false});
   else

@@ -6,9 +6,10 @@
 ///   {"event":"game_finished","score":2500,"time":"2024-05-01T12:01:10.000Z","seq":2}
 ///
 /// Reports are formatted into recycled strings and written without a stream buffer, so that one made in play (the
-/// first tap, the win) allocates nothing. A report returns at once: lines are buffered and appended to the file every `flushInterval` seconds of real time
-/// (checked at input polling, step 1), on Flush(), and when the world ends. A write failure is logged once (the
-/// lines are kept for the next attempt, up to `maxPendingLines`, oldest dropped first) and never stops the game.
+/// first tap, the win) allocates nothing. A report returns at once: lines are buffered and appended to the file
+/// every `flushInterval` seconds of real time (checked at input polling, step 1), on Flush(), and when the world
+/// ends. A write failure is logged once (the lines are kept for the next attempt, up to `maxPendingLines`, oldest
+/// dropped first) and never stops the game.
 /// A world without a data dir (in-memory tests) keeps its lines in memory only.
 #include <cstdint>
 #include <filesystem>
