@@ -1,5 +1,7 @@
 #include "PelluxRunTime/input/overlap_sphere.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -21,6 +23,8 @@ void OverlapSphere::Start() {
   }
   hitResult.assign(size_t(resultMax), Ref<Collider>{});
 }
+
+void OverlapSphere::Preallocate() { hitResult.reserve(size_t(std::max(0, resultMax))); }
 
 bool OverlapSphere::Overlap() {
   PhysicsWorld* physics = world().FindSystem<PhysicsWorld>();

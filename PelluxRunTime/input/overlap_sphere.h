@@ -31,6 +31,8 @@ class OverlapSphere : public Component {
   [[nodiscard]] bool hasOverlaped() const { return overlapCount > 0; }
 
   void Start() override;
+  /// Reserves the buffer's room (it still gets its entries when the component starts).
+  void Preallocate() override;
 };
 
 }  // namespace sm

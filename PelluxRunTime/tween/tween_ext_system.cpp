@@ -128,12 +128,24 @@ class MaterialBlends final : public WorldSystem {
       if (b.use_count() == 1) return b;
     return blends_.emplace_back(std::make_shared<MaterialBlend>());
   }
+  void Reserve(size_t count) {
+    blends_.reserve(count);
+    while (blends_.size() < count) {
+      auto b = std::make_shared<MaterialBlend>();
+      b->start.ReserveProperties(8);  // the snapshot of a ball's material
+      blends_.push_back(std::move(b));
+    }
+  }
 
  private:
   std::vector<std::shared_ptr<MaterialBlend>> blends_;
 };
 
 }  // namespace
+
+void TweenExtSystem::ReserveMaterialTweens(World& world, int count) {
+  world.GetSystem<MaterialBlends>().Reserve(size_t(std::max(0, count)));
+}
 
 TweenDescr TweenExtSystem::TweenMaterial(Renderer* mainRenderer, std::shared_ptr<const Material> toMaterial) {
   if (!mainRenderer || !toMaterial) return {};

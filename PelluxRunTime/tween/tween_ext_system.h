@@ -26,6 +26,7 @@ class Material;
 class Renderer;
 class Rigidbody;
 class SpriteRenderer;
+class World;
 
 class TweenExtSystem {
  public:
@@ -40,6 +41,9 @@ class TweenExtSystem {
   /// Blends the renderer's own material from (a snapshot of) its shared material at the call to `toMaterial`;
   /// the tween value runs 0 to 1. Owned by the renderer's object; 0.5 s.
   static TweenDescr TweenMaterial(Renderer* mainRenderer, std::shared_ptr<const Material> toMaterial);
+  /// Makes room for `count` TweenMaterial tweens running at once in `world` (their blend records), so that they
+  /// allocate nothing. For a level's load.
+  static void ReserveMaterialTweens(World& world, int count);
   /// The main colour ("_BaseColor") from its current value to `to`.
   static TweenDescr TweenColor(const std::shared_ptr<Material>& _mat, Color to);
   /// The named colour from its current value to `to`.

@@ -22,7 +22,14 @@ namespace softmerge {
 using sm::Vec2;
 using sm::Vec3;
 
-Autoplay::Autoplay(sm::World& world) { this->world = &world; }
+Autoplay::Autoplay(sm::World& world) {
+  this->world = &world;
+  // Room for a full tray, so that the bot's per-frame looks allocate nothing in play.
+  balls_.reserve(256);
+  samples_.reserve(256);
+  samplesNext_.reserve(256);
+  buttons_.reserve(16);
+}
 
 int Autoplay::ShotBound(int targetGoal, int smallestSize) {
   int steps = std::clamp(targetGoal - std::max(smallestSize, 1), 0, 10);

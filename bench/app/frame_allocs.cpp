@@ -188,6 +188,8 @@ void RunLevels(benchmark::State& state, int progress, int levels) {
     state.counters["steady_worst_frame"] = double(probe->worstFrame);
     state.counters["load_frames"] = double(probe->loadFrames);
     state.counters["load_allocs"] = double(probe->loadAllocs);
+    // Spawns that found a prefilled pool empty (each made a fresh clone, which allocates).
+    state.counters["pool_misses"] = double(session->world().poolMisses());
     if (levels > 1)
       for (int k = 0; k <= probe->levels && k < FrameProbe::MAX_LEVELS; ++k) {
         const std::string level = "level" + std::to_string(progress + k);
@@ -205,8 +207,8 @@ void RunLevels(benchmark::State& state, int progress, int levels) {
   if (wallSeconds > 0) state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
   if (sites) PrintSites(std::max(1, std::atoi(sites)));
 }
-// One level from a fresh start: the world's pool begins empty, so the level's first balls of each size, labels and
-// splashes are made (and allocate) in play.
+// One level from a fresh start: the level's load fills the world's pool (balls of the sizes it can make, labels,
+// splashes), so play itself reuses them.
 void BM_SteadyPlayAllocations(benchmark::State& state) { RunLevels(state, int(state.range(0)), 1); }
 BENCHMARK(BM_SteadyPlayAllocations)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(5)->Arg(10)->Iterations(1);
 

@@ -37,6 +37,11 @@ void GameSound::Awake() {
   TweenExt::Add(this, GameEvent::LevelComplete, &GameSound::OnLevelComplete);
 }
 
+void GameSound::Start() {
+  AudioSystem& audio = world().GetSystem<AudioSystem>();
+  for (AudioClipRef* clip : {&launchClip, &mergeClip, &winClip}) audio.Preload(clip->Resolve(audio));
+}
+
 void GameSound::PlayLaunch() {
   if (GameSound* g = instance.get()) g->Launch();
 }

@@ -40,6 +40,8 @@ class GameSound final : public Component {
   void Win();
 
   void Awake() override;
+  /// Loads the three clips and their device buffers, so that the first launch, merge and win allocate nothing.
+  void Start() override;
 
  private:
   void OnBallMerged(GameEventArgs e);

@@ -15,6 +15,7 @@ namespace sm {
 void PositiveFeedback::Reflect(TypeBuilder<PositiveFeedback>& t) {
   t.Field<&PositiveFeedback::blipEffect>("blipEffect");
   t.Field<&PositiveFeedback::blood>("blood");
+  t.Field<&PositiveFeedback::prefillSplashes>("prefillSplashes");
   t.Method<&PositiveFeedback::Taptic>("Taptic");
 }
 
@@ -23,6 +24,7 @@ void PositiveFeedback::Awake() {
   // Taps are played from the merge slide's completion, inside the world's tween phase; the world must not create
   // the haptics system while it walks its systems, so it is made here, at creation.
   (void)world().GetSystem<HapticsSystem>();
+  if (const ParticleSystem* original = blood.get()) world().Prefill(*original->gameObject(), prefillSplashes);
 }
 
 void PositiveFeedback::OnLevelComplete(GameEventArgs) { ScreenShake::LightShake(); }

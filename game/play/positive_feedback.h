@@ -21,6 +21,9 @@ class PositiveFeedback : public Component {
   Ref<Object> blipEffect;
   /// The splash template, cloned for every merge and destroyed 3 seconds later.
   Ref<ParticleSystem> blood;
+  /// Splash clones made ahead when the feedback wakes (World::Prefill), so that merges allocate none; more merges
+  /// within a splash's lifetime make (and log) fresh ones.
+  int prefillSplashes = 12;
 
   /// Seconds a splash clone lives.
   static constexpr float SPLASH_LIFETIME = 3.0f;
@@ -32,6 +35,7 @@ class PositiveFeedback : public Component {
   /// One medium-impact haptic tap.
   void Taptic();
 
+  /// Registers for the win and fills the splash pool.
   void Awake() override;
 
  private:

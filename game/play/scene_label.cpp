@@ -36,12 +36,17 @@ void SceneLabelAgent::SetLabel(Text* labelInput) {
 
 void SceneLabelManager::Reflect(TypeBuilder<SceneLabelManager>& t) {
   t.Field<&SceneLabelManager::labelTemplate>("labelTemplate");
+  t.Field<&SceneLabelManager::prefill>("prefill");
 }
 
 void SceneLabelManager::Awake() {
   SceneLabelManager* older = instance.get();
   if (older && older != this && !older->isDestroying()) world().Destroy(older);
   instance = this;
+  if (prefill <= 0) return;
+  if (const Text* original = labelTemplate.get()) world().Prefill(*original->gameObject(), prefill);
+  list.reserve(list.size() + size_t(prefill));
+  transform()->ReserveChildren(size_t(transform()->childCount() + prefill));
 }
 
 void SceneLabelManager::Start() { mainCam = Camera::Main(world()); }

@@ -42,6 +42,7 @@ class SceneLabelManager : public Component {
   Ref<Text> labelTemplate;               // the look of every label (cloned per agent)
   std::vector<Ref<SceneLabelAgent>> list;// registered agents, in registration order
   Ref<Camera> mainCam;                   // the scene's main camera, taken when the manager starts
+  int prefill = 32;                      // labels made ahead when the manager wakes (World::Prefill); 0 = none
 
   /// The current manager (reads as none once destroyed).
   static inline Ref<SceneLabelManager> instance;
@@ -53,6 +54,7 @@ class SceneLabelManager : public Component {
   /// Destroys the agent's label and removes the agent from the list.
   void UnRegister(SceneLabelAgent* agent);
 
+  /// Registers the manager and fills the label pool (`prefill` labels, room for as many agents).
   void Awake() override;
   void Start() override;
   /// Moves every label to its agent's screen point: x, y pixels from the bottom-left, z the distance in front.

@@ -1,8 +1,12 @@
 #include "game/play/soft_ball_manager.h"
 
+#include <algorithm>
+
 #include "PelluxRunTime/tween/tween_ext.h"
+#include "PelluxRunTime/tween/tween_ext_system.h"
 #include "game/play/positive_feedback.h"
 #include "game/play/soft_ball.h"
+#include "game/play/unlock_goal.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/renderer.h"
@@ -13,12 +17,19 @@ void SoftBallManager::Reflect(TypeBuilder<SoftBallManager>& t) {
   t.Field<&SoftBallManager::ballList>("ballList");
   t.Field<&SoftBallManager::positiveFB>("positiveFB");
   t.Field<&SoftBallManager::phase>("phase");
+  t.Field<&SoftBallManager::prefillPerSize>("prefillPerSize");
 }
 
 void SoftBallManager::Awake() {
   SoftBallManager* older = instance.get();
   if (older && older != this && !older->isDestroying()) world().Destroy(older);
   instance = this;
+}
+
+void SoftBallManager::Start() {
+  // The sizes the level can make: those dealt, those merges make on the way to the goal, and the one past it (two
+  // goal balls that meet after the win).
+  if (const UnlockGoal* goal = UnlockGoal::instance.get()) Prefill(goal->randomRange.x, goal->targetGoal + 1);
 }
 
 int SoftBallManager::maxBallSize() {
@@ -52,6 +63,19 @@ void SoftBallManager::LaunchBall(SoftBall* ball) {
 }
 
 int SoftBallManager::GetNewPhase() { return ++phase; }
+
+void SoftBallManager::Prefill(int fromSize, int toSize) {
+  if (prefillPerSize <= 0) return;
+  int sizes = 0;
+  for (int size = std::max(1, fromSize); size <= toSize; ++size)
+    if (const SoftBall* original = TemplateOf(size)) {
+      world().Prefill(*original->gameObject(), prefillPerSize);
+      ++sizes;
+    }
+  // Every simulated ball is a child of the manager; every merge tints its two balls.
+  transform()->ReserveChildren(size_t(transform()->childCount() + sizes * prefillPerSize));
+  TweenExtSystem::ReserveMaterialTweens(world(), 2 * prefillPerSize);
+}
 
 std::shared_ptr<Material> SoftBallManager::getMaterialBySize(int ballSize) {
   SoftBall* original = TemplateOf(ballSize);

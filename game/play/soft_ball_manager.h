@@ -26,6 +26,7 @@ class SoftBallManager : public Component {
   std::vector<Ref<SoftBall>> ballList;  // templates by size: element k - 1 is size k (and carries ballSize k)
   Ref<PositiveFeedback> positiveFB;     // the merge feedback
   int phase = 1;                        // the last collision phase handed out; only grows during a scene
+  int prefillPerSize = 8;               // balls of each size Prefill makes ahead (World::Prefill); 0 = none
 
   /// The current manager (reads as none once destroyed).
   static inline Ref<SoftBallManager> instance;
@@ -47,12 +48,18 @@ class SoftBallManager : public Component {
   void LaunchBall(SoftBall* ball);
   /// The next collision phase (one above the last handed out).
   int GetNewPhase();
+  /// Makes `prefillPerSize` parked balls of every size from `fromSize` to `toSize` that has a template, and room
+  /// for all of them under the manager, so that the level's balls (dealt, merged, the goal model) allocate nothing.
+  /// For a level's load; a size that runs out later makes fresh balls (logged once, see World::Prefill).
+  void Prefill(int fromSize, int toSize);
   /// The shared material of template `ballSize`'s renderer; nullptr when the size has no template.
   [[nodiscard]] std::shared_ptr<Material> getMaterialBySize(int ballSize);
   /// value <= the number of templates.
   [[nodiscard]] bool isValidSize(int value) const;
 
   void Awake() override;
+  /// Prefills the sizes the level's goal can make (UnlockGoal): before the launcher's and the goal's first balls.
+  void Start() override;
 
  private:
   /// Template `ballSize`, or nullptr for a size outside 1..templates (or an empty slot).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "PelluxRunTime/effects/flicker.h"
 #include "PelluxRunTime/effects/screen_shake.h"
@@ -15,6 +16,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/material_library.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text.h"
 #include "platform/services/analytics.h"
@@ -64,6 +66,20 @@ void UnlockGoal::Awake() {
 }
 
 void UnlockGoal::Start() {
+  // The goal ball's flash lives here, made once: added to each winning ball it would allocate at the win and change
+  // the ball's shape, so that the world's pool could not reuse that ball.
+  auto* f = gameObject()->AddComponent<ColorFlicker>();
+  f->type = ColorFlickerType::Emission;
+  f->toEmissionColor = Color(0.55f, 0.5f, 0.42f, 1);
+  f->duration = GOAL_FLASH_SECONDS / 3;
+  f->times = 2;
+  goalFlash_ = f;
+  // The confetti first plays at the win: its particles get their room now.
+  if (const Object* c = confetti.get()) {
+    std::vector<ParticleSystem*> systems;
+    c->GetComponentsInChildren(systems, true);
+    for (ParticleSystem* p : systems) p->ReserveParticles();
+  }
   ShowPreviewBall();
   SetString(number());
 }
@@ -101,13 +117,11 @@ void UnlockGoal::AddPreviewShine(SoftBall& ball) {
 
 void UnlockGoal::FlashGoalBall(SoftBall& ball) {
   Renderer* r = ball.mainRenderer.get();
-  if (!r) return;
-  auto* f = ball.gameObject()->AddComponent<ColorFlicker>();
+  ColorFlicker* f = goalFlash_.get();
+  if (!r || !f) return;
+  // An earlier goal ball still flashing settles back first; the flicker then turns to the new one.
+  if (f->flickerTween.isTweening()) f->Reset();
   f->mainRenderer = Ref<Renderer>(r);
-  f->type = ColorFlickerType::Emission;
-  f->toEmissionColor = Color(0.55f, 0.5f, 0.42f, 1);
-  f->duration = GOAL_FLASH_SECONDS / 3;
-  f->times = 2;
   f->Blink();
 }
 

@@ -27,6 +27,7 @@ struct IntPair {
   friend bool operator==(const IntPair&, const IntPair&) = default;
 };
 
+class ColorFlicker;
 class SoftBall;
 
 class UnlockGoal : public Component {
@@ -76,6 +77,8 @@ class UnlockGoal : public Component {
   void ReportWin();
   void AddPreviewShine(SoftBall& ball);
   void FlashGoalBall(SoftBall& ball);
+
+  Ref<ColorFlicker> goalFlash_;  // flashes the ball that makes the goal
 };
 
 /// 2^n as an integer; 0 for n < 0 and INT32_MAX for n > 30.

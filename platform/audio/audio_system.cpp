@@ -177,6 +177,10 @@ void AudioSystem::Release(Voice& v) {
   ++v.generation;
 }
 
+void AudioSystem::Preload(const ClipPtr& clip) {
+  if (clip && !clip->samples.empty() && EnsureDevice()) (void)BufferOf(clip);
+}
+
 VoiceId AudioSystem::Play(const ClipPtr& clip, const VoiceParams& params, Handle owner) {
   if (!clip || clip->samples.empty() || !EnsureDevice()) return {};
   Voice* slot = nullptr;

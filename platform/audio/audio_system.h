@@ -60,6 +60,9 @@ class AudioSystem final : public WorldSystem {
   /// cached by name. Null (logged once per name) when the file is missing or bad.
   [[nodiscard]] ClipPtr LoadClip(std::string_view path);
 
+  /// Gives `clip` its device buffer now (opening the device when it is not open yet), so that its first Play
+  /// allocates nothing. For a scene's load.
+  void Preload(const ClipPtr& clip);
   /// Starts `clip` on a free voice owned by `owner` (a component handle, for StopOwner). When all voices are busy
   /// the oldest non-looping one is taken over. None when there is no device or every voice loops.
   VoiceId Play(const ClipPtr& clip, const VoiceParams& params, Handle owner);

@@ -13,6 +13,8 @@
 ///  - OnDisable: when disabled or deactivated, and before OnDestroy.
 ///  - OnDestroy: at step 9 of the frame in which Destroy was called, children before parents.
 ///  - OnParentChanged: when the object or one of its ancestors gets a new parent (components of the whole subtree).
+///  - Preallocate: only on a clone that World::Prefill makes ahead of play, once, before it is parked; no other hook
+///    has run on it and the object is not live.
 /// Creation and enabling run their hooks at once, inside the call that caused them.
 #include <coroutine>
 #include <type_traits>
@@ -65,6 +67,10 @@ class Component : public Entity {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnParentChanged() {}
+  /// Allocates what the component's first use would (buffers sized by its fields, bindings to shared data), so that
+  /// a prefilled clone spawned later allocates nothing. Runs on an object that is not live: touch only this
+  /// component, the components of its own object and caches shared by every clone, never game state.
+  virtual void Preallocate() {}
 
  private:
   friend class Object;

@@ -22,6 +22,8 @@ Handle HandleTable::Acquire(Entity* e) {
   } else {
     index = uint32_t(s.size());
     s.emplace_back();
+    // Every slot may be free at once: the free list grows with the table, so that Release never allocates.
+    if (free.capacity() < s.capacity()) free.reserve(s.capacity());
   }
   s[index].entity = e;
   ++g_live;

@@ -66,6 +66,8 @@ class Transform final : public Component {
   /// Refuses (log line) to make an object its own ancestor.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   [[nodiscard]] int childCount() const { return int(children_.size()); }
+  /// Room for `count` children, so that parenting up to that many allocates nothing (a pool's parent, at load).
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   [[nodiscard]] Transform* GetChild(int i) const;
   [[nodiscard]] const std::vector<Transform*>& children() const { return children_; }
   [[nodiscard]] int GetSiblingIndex() const;

@@ -32,6 +32,7 @@ ValueOps ValueTraits<Ref<Object>>::Make() {
     *static_cast<Ref<Object>*>(p) = Ref<Object>(obj);
     return true;
   };
+  o.rebind = [](void* p, Entity* e) { *static_cast<Ref<Object>*>(p) = Ref<Object>(static_cast<Object*>(e)); };
   return o;
 }
 
@@ -89,7 +90,14 @@ void RemapValue(void* p, const ValueOps& ops, const CloneMap& map) {
   switch (ops.kind) {
     case ValueKind::ObjectRef:
     case ValueKind::ComponentRef:
-      if (Entity* e = ops.getRef(p)) (void)ops.setRef(p, map.Map(e));
+      // The map gives the clone's counterpart of what the field holds, or that very entity: the same type either way.
+      if (Entity* e = ops.getRef(p))
+        if (Entity* to = map.Map(e); to != e) {
+          if (ops.rebind)
+            ops.rebind(p, to);
+          else
+            (void)ops.setRef(p, to);
+        }
       break;
     case ValueKind::List:
       for (size_t i = 0, n = ops.size(p); i < n; ++i) RemapValue(ops.at(p, i), *ops.element, map);

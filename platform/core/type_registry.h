@@ -105,6 +105,9 @@ struct ValueOps {
   // ObjectRef / ComponentRef: the entity held, and setting it (false when of the wrong type)
   Entity* (*getRef)(const void*) = nullptr;
   bool (*setRef)(void*, Entity*) = nullptr;
+  // Sets an entity known to be of the field's type (a clone's counterpart of the one held): no type check, no RTTI,
+  // for remapping references on every spawn.
+  void (*rebind)(void*, Entity*) = nullptr;
   const TypeInfo& (*refType)() = nullptr;  // ComponentRef only
   // List
   const ValueOps* element = nullptr;
@@ -245,6 +248,7 @@ struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
       *static_cast<Ref<T>*>(p) = Ref<T>(t);
       return true;
     };
+    o.rebind = [](void* p, Entity* e) { *static_cast<Ref<T>*>(p) = Ref<T>(static_cast<T*>(e)); };
     o.refType = []() -> const TypeInfo& { return T::StaticType(); };
     return o;
   }

@@ -16,6 +16,9 @@ World::World(WorldSettings settings) : settings_(std::move(settings)) {
   clock_.fixedDeltaTime = settings_.fixedDeltaTime > 0 ? settings_.fixedDeltaTime : 0.02f;
   clock_.maxFixedStepsPerFrame = std::max(1, settings_.maxFixedStepsPerFrame);
   if (settings_.seed) Random::Seed(*settings_.seed);
+  // The routine lists swap every frame; both get the room of a busy scene up front (Prefill sizes the rest).
+  routines_.reserve(256);
+  routineScratch_.reserve(256);
   if (settings_.inMemorySettings) {
     stored_ = std::make_unique<StoredSettings>(std::filesystem::path{});
   } else {
@@ -576,6 +579,7 @@ void World::Step(float unscaledDt) {
   ApplyDestruction();
   CompactLists();
   ApplySceneLoad();
+  if (reserveParked_) ReserveForParked();
   // Writes that met a lock or a full disk are retried between frames, not only with the next change.
   stored_->Tick(k.unscaledTime);
   ++k.frameCount;

@@ -114,6 +114,13 @@ class World {
   void Despawn(Object* o);
   /// Trees parked for reuse (for tests and figures).
   [[nodiscard]] size_t parkedCount() const { return parked_.size(); }
+  /// Fills the pool ahead of play (a level's load): makes parked clones of `original` until `count` of them wait,
+  /// each prepared by its components' Preallocate, and reserves the world's lists for all of them being live, so
+  /// that up to `count` Spawns of it allocate nothing. Returns the number made. A later Spawn that finds none left
+  /// makes a fresh clone as usual (it allocates); it is counted in poolMisses() and logged once per Prefill call.
+  int Prefill(const Object& original, int count);
+  /// Spawns of a prefilled original that found its pool empty and made a fresh clone (each allocated).
+  [[nodiscard]] size_t poolMisses() const { return poolMisses_; }
   /// Destroys the object and its children at step 9 of this frame.
   void Destroy(Object* o);
   /// Destroys one component at step 9 (a Transform cannot be destroyed on its own).
@@ -220,6 +227,8 @@ class World {
   void Unpark(Object* root);
   void FreeParked(size_t entry);
   void PruneParked();
+  void ReserveForParked();
+  void CountMiss(const Object& original);
   Object* CloneTree(const Object& src, Transform* parent, CloneMap& map);
   void RemapTree(Object& clone, const CloneMap& map);
   static Component* CloneCounterpart(const Component& original, Object& clone);
@@ -261,6 +270,15 @@ class World {
   std::vector<Parked> parked_;
   std::vector<std::unique_ptr<Object>> parkedObjects_;
   CloneMap poolMap_;                     // reused by every reset
+  // Originals filled ahead by Prefill: how many, and whether running out was logged since.
+  struct Prefilled {
+    Handle original;
+    int count;
+    bool warned;
+  };
+  std::vector<Prefilled> prefilled_;
+  size_t poolMisses_ = 0;
+  bool reserveParked_ = false;           // a Prefill during this frame: ReserveForParked at step 9
   std::vector<Object*> poolScratch_;
   std::vector<Object*> awakenOrder_;     // Awaken's walk; nested calls use the part past their caller's
   std::vector<Component*> componentDestroyQueue_;

@@ -1,7 +1,8 @@
 // Spawn and Despawn: clones parked for reuse instead of freed, so that objects made on game events (balls, labels,
-// splashes) cost no heap allocation once a level has warmed its pool.
+// splashes) cost no heap allocation once the pool holds them; Prefill fills it when a level loads.
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace sm {
@@ -93,6 +94,7 @@ Object* World::SpawnImpl(const Object& original, Transform* parent, const std::p
     }
   }
   if (!clone) {
+    CountMiss(original);
     Object* o = InstantiateImpl(original, parent, pose);
     o->spawnedFrom_ = original.handle();
     return o;
@@ -184,6 +186,87 @@ void World::FreeParked(size_t entry) {
 void World::PruneParked() {
   for (size_t i = parked_.size(); i-- > 0;)
     if (!HandleTable::Get(parked_[i].original)) FreeParked(i);
+  std::erase_if(prefilled_, [](const Prefilled& p) { return !HandleTable::Get(p.original); });
+}
+
+int World::Prefill(const Object& original, int count) {
+  if (count <= 0 || original.destroying_ || original.world_ != this) return 0;
+  const Handle from = original.handle();
+  int waiting = 0;
+  for (const Parked& p : parked_)
+    if (p.original == from) ++waiting;
+  int made = 0;
+  for (; waiting + made < count; ++made) {
+    const size_t first = objects_.size();
+    poolMap_.Clear();
+    std::vector<Object*>* savedRoots = std::exchange(buildingRoots_, nullptr);
+    Object* clone = CloneTree(original, nullptr, poolMap_);
+    buildingRoots_ = savedRoots;
+    RemapTree(*clone, poolMap_);
+    clone->spawnedFrom_ = from;
+    // CloneTree appended the tree's objects, and nothing else, to the object list: they are [first, end).
+    for (size_t i = first; i < objects_.size(); ++i) {
+      Object* x = objects_[i].get();
+      x->activeInHierarchy_ = false;
+      for (auto& c : x->components_) c->Preallocate();
+    }
+    for (size_t i = first; i < objects_.size(); ++i) parkedObjects_.push_back(std::move(objects_[i]));
+    objects_.resize(first);
+    parked_.push_back({from, clone});
+  }
+  auto it =
+      std::find_if(prefilled_.begin(), prefilled_.end(), [from](const Prefilled& p) { return p.original == from; });
+  if (it == prefilled_.end())
+    prefilled_.push_back({from, count, false});
+  else
+    *it = {from, count, false};
+  // Hooks may be walking the lists being reserved (a Start that prefills): inside a frame it waits for step 9.
+  if (inFrame_)
+    reserveParked_ = true;
+  else
+    ReserveForParked();
+  return made;
+}
+
+void World::ReserveForParked() {
+  reserveParked_ = false;
+  // Room for every parked tree being live at once, on top of what lives now: spawning them all, and destroying
+  // them, then grows no list of the world.
+  size_t objects = parkedObjects_.size(), components = 0, update = 0, late = 0, fixed = 0;
+  for (const auto& o : parkedObjects_)
+    for (const auto& c : o->components_) {
+      ++components;
+      const uint32_t hooks = c->GetType().hooks;
+      update += (hooks & HOOK_UPDATE) ? 1 : 0;
+      late += (hooks & HOOK_LATE_UPDATE) ? 1 : 0;
+      fixed += (hooks & HOOK_FIXED_UPDATE) ? 1 : 0;
+    }
+  auto grow = [](auto& v, size_t more) { v.reserve(v.size() + more); };
+  grow(objects_, objects);
+  grow(updateList_, update);
+  grow(lateList_, late);
+  grow(fixedList_, fixed);
+  grow(startQueue_, components);
+  grow(startScratch_, components);
+  grow(awakenOrder_, objects);
+  grow(destroyQueue_, objects);
+  grow(objBatch_, objects);
+  grow(destroyOrder_, objects);
+  grow(poolScratch_, objects);
+}
+
+void World::CountMiss(const Object& original) {
+  const Handle from = original.handle();
+  for (Prefilled& p : prefilled_) {
+    if (p.original != from) continue;
+    ++poolMisses_;
+    if (!p.warned) {
+      p.warned = true;
+      LogWarning("core", Str("pool: all ", p.count, " clones of '", original.name,
+                             "' made ahead are in use; more are made as needed, and each allocates (prefill more)"));
+    }
+    return;
+  }
 }
 
 }  // namespace sm

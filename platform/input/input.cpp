@@ -12,6 +12,9 @@ namespace sm {
 InputSystem::InputSystem(World& world) {
   order = -1000;  // before every other system
   SetSettings(InputSettings::Defaults());
+  // A frame's events (a drag, a burst of touches) fit without growing the queues; they swap every frame.
+  queue_.reserve(64);
+  applying_.reserve(64);
 }
 
 InputSystem::~InputSystem() = default;

@@ -51,7 +51,14 @@ PhysicsWorldImpl::PhysicsWorldImpl(World& w, PhysicsWorld& o)
   dynamics.getSolverInfo().m_splitImpulse = 1;
   dynamics.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
   if (!gCompoundChildShapePairCallback) gCompoundChildShapePairCallback = &CompoundChildPair;
-  // Warm capacities so that ordinary scenes never allocate during a step or a query.
+  // Warm capacities so that ordinary scenes never allocate during a step or a query, nor when colliders come and
+  // go with pooled objects (a ball's contact sphere is registered on every launch and released on every merge).
+  constexpr size_t COLLIDERS = 1024;
+  colliders.reserve(COLLIDERS);
+  freeColliders.reserve(COLLIDERS);
+  shapes.reserve(COLLIDERS);
+  shapeOwner.reserve(COLLIDERS);
+  attachDirty.reserve(COLLIDERS);
   touches.reserve(1024);
   previousPairs.reserve(512);
   currentPairs.reserve(512);

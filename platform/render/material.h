@@ -113,6 +113,8 @@ class Material {
   /// Bumped by every change (backends re-read cached values when it moves).
   [[nodiscard]] uint32_t version() const { return version_; }
   [[nodiscard]] const std::vector<MaterialProperty>& properties() const { return props_; }
+  /// Room for `count` properties, so that later writes and blends up to that many allocate nothing.
+  void ReserveProperties(size_t count) { props_.reserve(count); }
 
  private:
   static int mainColorId();

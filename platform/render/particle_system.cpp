@@ -77,6 +77,8 @@ float ParticleSystem::Rand01() {
   return float((rng_ * 2685821657736338717ull) >> 40) / float(1 << 24);
 }
 
+void ParticleSystem::Preallocate() { EnsureCapacity(); }
+
 void ParticleSystem::EnsureCapacity() {
   size_t cap = size_t(std::max(0, maxParticles));
   if (buffer_.position.size() != cap) buffer_.Reserve(cap);

@@ -108,6 +108,10 @@ class ParticleSystem final : public Component {
   /// only its buffers' capacity.
   void Awake() override;
   void OnEnable() override;
+  /// Sizes the particle buffer for `maxParticles`, as the first Play would.
+  void Preallocate() override;
+  /// The same for a system already in the scene (an effect that first plays in the middle of play).
+  void ReserveParticles() { EnsureCapacity(); }
   void OnDisable() override;
 
  private:

@@ -12,7 +12,15 @@
 
 namespace sm {
 
-RenderScene::RenderScene(World& world) : world_(world) {}
+RenderScene::RenderScene(World& world) : world_(world) {
+  // Sized up front for a busy scene (a tray of balls with their labels, splashes and the HUD), so that objects
+  // enabled during play, pooled ones included, grow no list.
+  renderers_.reserve(1024);
+  shapes_.reserve(256);
+  particles_.reserve(256);
+  graphics_.reserve(1024);
+  uiDraw_.reserve(1024);
+}
 
 RenderScene& RenderScene::Of(World& world) { return world.GetSystem<RenderScene>(); }
 

@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 #include "platform/render/render_scene.h"
 
@@ -36,6 +38,16 @@ const std::shared_ptr<Material>& Renderer::material() {
 }
 
 void Renderer::Awake() { ownsMaterial_ = false; }
+
+void Renderer::Preallocate() {
+  if (ownCopy_ || ownsMaterial_) return;
+  const std::shared_ptr<Material>& shared = sharedMaterial();
+  ownCopy_ = shared->Clone();
+  // A blend (TweenExtSystem::TweenMaterial) may bring the properties of a second material.
+  ownCopy_->ReserveProperties(std::max<size_t>(8, 2 * shared->properties().size()));
+  // material() names the ref after the copy; the field keeps this room when a spawn resets it.
+  materialRef.name.reserve(ownCopy_->name.size());
+}
 
 void Renderer::OnEnable() { RenderScene::Of(world()).Add(this); }
 void Renderer::OnDisable() { RenderScene::Of(world()).Remove(this); }

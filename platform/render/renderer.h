@@ -43,6 +43,9 @@ class Renderer : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  /// Makes the own copy that material() would make (kept aside: the shared material is still drawn), with room for
+  /// a blend's properties, so that the first material() of a prefilled clone only refills it.
+  void Preallocate() override;
 
  protected:
   explicit Renderer(RendererKind kind) : kind_(kind) {}

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/world.h"
+#include "platform/render/skin_binding.h"
+
 namespace sm {
 
 void SoftMeshRenderer::Reflect(TypeBuilder<SoftMeshRenderer>& t) {
@@ -12,93 +15,64 @@ void SoftMeshRenderer::Reflect(TypeBuilder<SoftMeshRenderer>& t) {
 }
 
 void SoftMeshRenderer::SetRestShape(std::span<const Vec3> restOffsets) {
-  // A ball reused from the world's pool sets the same shape again: its binding still holds, and rebuilding it
-  // would allocate a new sphere.
+  // A ball reused from the world's pool sets the same shape again: its binding still holds.
   if (!needsBind_ && std::equal(rest_.begin(), rest_.end(), restOffsets.begin(), restOffsets.end())) return;
   rest_.assign(restOffsets.begin(), restOffsets.end());
   needsBind_ = true;
+  if (rest_.empty()) return;
+  Use(world().GetSystem<SkinBindings>().Get(segments, rings, rest_));
 }
 
-void SoftMeshRenderer::Bind(std::span<const Vec3> particles, Vec3 centre) {
-  mesh_ = BuildSphere(1.0f, std::max(6, segments), std::max(4, rings));
-  unitDirs_ = mesh_.positions;
-  // The UV sphere repeats its seam and pole vertices; normals are summed on one of each group so no seam
-  // shows.
-  weld_.resize(unitDirs_.size());
-  for (size_t i = 0; i < unitDirs_.size(); ++i) {
-    weld_[i] = uint32_t(i);
-    for (size_t j = 0; j < i; ++j)
-      if (math::SqrMagnitude(unitDirs_[i] - unitDirs_[j]) < 1e-8f) {
-        weld_[i] = weld_[j];
-        break;
-      }
+void SoftMeshRenderer::Use(std::shared_ptr<const SkinBinding> binding) {
+  binding_ = std::move(binding);
+  // The same sphere again (a pooled renderer rebound to the same look) keeps its arrays and their capacity.
+  const Mesh& sphere = binding_->sphere;
+  if (mesh_.positions.size() != sphere.positions.size() || mesh_.indices != sphere.indices) {
+    mesh_.positions = sphere.positions;
+    mesh_.normals = sphere.normals;
+    mesh_.uvs = sphere.uvs;
+    mesh_.indices = sphere.indices;
   }
-  size_t n = particles.size();
-  std::vector<Vec3> dirs(n);
-  bool useRest = rest_.size() == n;
-  for (size_t i = 0; i < n; ++i) dirs[i] = math::SafeNormalize(useRest ? rest_[i] : particles[i] - centre);
-
-  size_t v = unitDirs_.size();
-  int k = int(std::min<size_t>(K, n));
-  bindIndex_.assign(v * K, 0);
-  bindWeight_.assign(v * K, 0.0f);
-  for (size_t i = 0; i < v; ++i) {
-    // The k particles with the largest dot product (smallest angle), kept sorted in a tiny array.
-    uint32_t best[K] = {0, 0, 0, 0};
-    float bestDot[K] = {-2, -2, -2, -2};
-    for (size_t p = 0; p < n; ++p) {
-      float d = glm::dot(unitDirs_[i], dirs[p]);
-      if (d <= bestDot[k - 1]) continue;
-      int j = k - 1;
-      while (j > 0 && bestDot[j - 1] < d) {
-        bestDot[j] = bestDot[j - 1];
-        best[j] = best[j - 1];
-        --j;
-      }
-      bestDot[j] = d;
-      best[j] = uint32_t(p);
-    }
-    float sum = 0;
-    for (int j = 0; j < k; ++j) {
-      float angle = std::acos(math::Clamp(bestDot[j], -1.0f, 1.0f));
-      float w = 1.0f / (angle * angle + 1e-4f);
-      bindIndex_[i * K + size_t(j)] = best[j];
-      bindWeight_[i * K + size_t(j)] = w;
-      sum += w;
-    }
-    for (int j = 0; j < k; ++j) bindWeight_[i * K + size_t(j)] /= sum;
-  }
-  boundCount_ = n;
+  particles_.reserve(binding_->particleCount);
   needsBind_ = false;
 }
 
 void SoftMeshRenderer::SetSurface(std::span<const Vec3> particles, Vec3 centre) {
   if (particles.empty()) return;
-  if (needsBind_ || boundCount_ != particles.size()) Bind(particles, centre);
+  if (needsBind_ || !binding_ || binding_->particleCount != particles.size()) {
+    std::vector<Vec3> directions(particles.size());
+    for (size_t i = 0; i < particles.size(); ++i) directions[i] = math::SafeNormalize(particles[i] - centre);
+    Use(SkinBinding::Make(segments, rings, directions));
+  }
   centre_ = centre;
   particles_.assign(particles.begin(), particles.end());  // same size every call after binding: no allocation
+  surfaced_ = true;
   dirty_ = true;
 }
 
 void SoftMeshRenderer::Rebuild() const {
   dirty_ = false;
+  if (!binding_) return;
+  const SkinBinding& b = *binding_;
+  constexpr size_t K = SkinBinding::K;
+  const std::vector<Vec3>& unitDirs = b.sphere.positions;
   const std::span<const Vec3> particles = particles_;
   const Vec3 centre = centre_;
   float total = 0;
-  for (size_t i = 0, v = unitDirs_.size(); i < v; ++i) {
+  for (size_t i = 0, v = unitDirs.size(); i < v; ++i) {
     Vec3 off(0);
     float r = 0;
     for (size_t j = 0; j < K; ++j) {
-      float w = bindWeight_[i * K + j];
-      Vec3 d = particles[bindIndex_[i * K + j]] - centre;
+      float w = b.weight[i * K + j];
+      Vec3 d = particles[b.index[i * K + j]] - centre;
       off += d * w;
       r += std::sqrt(glm::dot(d, d)) * w;
     }
-    Vec3 dir = glm::dot(off, off) > 1e-12f ? off / std::sqrt(glm::dot(off, off)) : unitDirs_[i];
+    Vec3 dir = glm::dot(off, off) > 1e-12f ? off / std::sqrt(glm::dot(off, off)) : unitDirs[i];
     mesh_.positions[i] = centre + dir * (r + inflate);
     total += r + inflate;
   }
-  meanRadius_ = unitDirs_.empty() ? 0 : total / float(unitDirs_.size());
+  meanRadius_ = unitDirs.empty() ? 0 : total / float(unitDirs.size());
   auto& normals = mesh_.normals;
   std::fill(normals.begin(), normals.end(), Vec3(0));
   const auto& idx = mesh_.indices;
@@ -106,11 +80,11 @@ void SoftMeshRenderer::Rebuild() const {
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
     // Outward, area weighted (the engine's front faces make the plain cross point inward; see mesh.cpp).
     Vec3 n = -glm::cross(pos[idx[t + 1]] - pos[idx[t]], pos[idx[t + 2]] - pos[idx[t]]);
-    normals[weld_[idx[t]]] += n;
-    normals[weld_[idx[t + 1]]] += n;
-    normals[weld_[idx[t + 2]]] += n;
+    normals[b.weld[idx[t]]] += n;
+    normals[b.weld[idx[t + 1]]] += n;
+    normals[b.weld[idx[t + 2]]] += n;
   }
-  for (size_t i = 0; i < normals.size(); ++i) normals[i] = math::SafeNormalize(normals[weld_[i]]);
+  for (size_t i = 0; i < normals.size(); ++i) normals[i] = math::SafeNormalize(normals[b.weld[i]]);
   ++mesh_.version;
 }
 

@@ -5,15 +5,17 @@
 ///   {"event":"game_started","level":"","time":"2024-05-01T12:00:00.250Z","seq":1}
 ///   {"event":"game_finished","score":2500,"time":"2024-05-01T12:01:10.000Z","seq":2}
 ///
-/// A report returns at once: lines are buffered and appended to the file every `flushInterval` seconds of real time
-/// (checked at input polling, step 1), on Flush(), and when the world ends. A write failure is logged once (the
-/// lines are kept for the next attempt, up to `maxPendingLines`, oldest dropped first) and never stops the game.
+/// Reports are formatted into recycled strings and written without a stream buffer, so that one made in play (the
+/// first tap, the win) allocates nothing. A report returns at once: lines are buffered and appended to the file
+/// every `flushInterval` seconds of real time (checked at input polling, step 1), on Flush(), and when the world
+/// ends. A write failure is logged once (the lines are kept for the next attempt, up to `maxPendingLines`, oldest
+/// dropped first) and never stops the game.
 /// A world without a data dir (in-memory tests) keeps its lines in memory only.
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/system.h"
 
@@ -44,19 +46,24 @@ class AnalyticsSystem final : public WorldSystem {
   void GameFinished(int64_t score);
   /// Appends every queued line to the file now; true when nothing is left queued.
   bool Flush();
-  /// Lines queued and not yet written.
-  [[nodiscard]] const std::deque<std::string>& pendingLines() const { return pending_; }
+  /// Lines queued and not yet written, oldest first.
+  [[nodiscard]] const std::vector<std::string>& pendingLines() const { return pending_; }
   /// Lines written to the file so far.
   [[nodiscard]] uint64_t writtenCount() const { return written_; }
 
   void PollInput() override;
 
  private:
-  void Queue(std::string line);
+  /// A new empty queued line (a recycled string when one is spare), the oldest dropped at the cap.
+  std::string& NewLine();
+  /// Appends chunk_ to the file; false (logged once) on failure.
+  bool WriteChunk();
 
   AnalyticsSettings settings_;
   std::filesystem::path path_;
-  std::deque<std::string> pending_;
+  std::vector<std::string> pending_;
+  std::vector<std::string> spare_;  // written lines' strings, kept for their capacity
+  std::string chunk_;               // the text of one write
   double lastFlush_ = 0;
   uint64_t seq_ = 0;
   uint64_t written_ = 0;

@@ -45,14 +45,14 @@ bool ObjectPool::IsSpawned(const Object* o) const {
   return o && std::any_of(spawned_.begin(), spawned_.end(), [o](const Ref<Object>& r) { return r.get() == o; });
 }
 
-Object* ObjectPool::MakeClone() {
+Object* ObjectPool::MakeClone(bool park) {
   Object* src = prefab.get();
   if (!src) {
     LogError("services", Str("ObjectPool on '", gameObject()->name, "' has no template (prefab)"));
     return nullptr;
   }
   Object* o = world().Instantiate(*src, transform());
-  o->SetActive(false);
+  if (park) o->SetActive(false);
   return o;
 }
 
@@ -63,11 +63,21 @@ void ObjectPool::Park(Object* o) {
 
 void ObjectPool::Prewarm(int count) {
   Prune();
+  const size_t before = resting_.size();
   while (int(spawned_.size() + resting_.size()) < count && (capacity == 0 || int(spawned_.size() + resting_.size()) < capacity)) {
-    Object* o = MakeClone();
-    if (!o) return;
+    Object* o = MakeClone(false);
+    if (!o) break;
     resting_.push_back(o);
   }
+  // Parked only once all are made: what their activation set up (their routines' frames, say) then exists for all
+  // of them at once and is recycled for their later uses instead of being made in play.
+  for (size_t i = before; i < resting_.size(); ++i)
+    if (Object* o = resting_[i].get()) o->SetActive(false);
+  // Room for every clone handed out or waiting at once.
+  const size_t all = spawned_.size() + resting_.size();
+  spawned_.reserve(all);
+  resting_.reserve(all);
+  delayed_.reserve(all);
 }
 
 Object* ObjectPool::Take(Transform* parent, const Vec3* position, const Quat* rotation) {

@@ -54,7 +54,8 @@ class ObjectPool final : public Component {
     double at;
   };
   Object* Take(Transform* parent, const Vec3* position, const Quat* rotation);
-  Object* MakeClone();
+  /// A clone under the pool, deactivated when `park`.
+  Object* MakeClone(bool park = true);
   void Park(Object* o);
   void Prune();
 

@@ -112,6 +112,11 @@ std::span<const softbody::Triangle> SoftBodyActor::triangles() const {
   return solver_ ? solver_->solver()->Triangles(body_) : std::span<const softbody::Triangle>();
 }
 
+std::span<const softbody::ContactReport> SoftBodyActor::contacts() const {
+  if (!solver_ || contactCount_ == 0) return {};
+  return std::span<const softbody::ContactReport>(solver_->actorContacts_).subspan(contactBegin_, contactCount_);
+}
+
 float SoftBodyActor::simulatedParticleRadius() const {
   return solver_ ? solver_->solver()->ParticleRadius(body_) : 0.0f;
 }

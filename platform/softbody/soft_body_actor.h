@@ -73,8 +73,9 @@ class SoftBodyActor final : public Component {
   [[nodiscard]] float simulatedParticleRadius() const;
   /// Volume now over volume at rest (1 while not simulated).
   [[nodiscard]] float volumeRatio() const;
-  /// Collider contacts of this actor in the last step (body, particle, collider id, distance, normal, point).
-  [[nodiscard]] std::span<const softbody::ContactReport> contacts() const { return contacts_; }
+  /// Collider contacts of this actor in the last step (body, particle, collider id, distance, normal, point), in
+  /// the solver's report order. Transient: valid until the next fixed step.
+  [[nodiscard]] std::span<const softbody::ContactReport> contacts() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -91,7 +92,9 @@ class SoftBodyActor final : public Component {
 
   SoftBodySolverComponent* solver_ = nullptr;  // owner of body_; it clears this when it goes away
   softbody::BodyId body_;
-  std::vector<softbody::ContactReport> contacts_;
+  // This actor's part of the solver component's contact buffer (one buffer for all actors, reserved up front).
+  uint32_t contactBegin_ = 0;
+  uint32_t contactCount_ = 0;
 };
 
 }  // namespace sm

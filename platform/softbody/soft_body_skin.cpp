@@ -13,11 +13,19 @@ const softbody::BallShape* SoftBodySkin::ShapeOf(const SoftBodyActor& actor) con
   return world().GetSystem<SoftBodySystem>().RestShape(actor.particleCount);
 }
 
-void SoftBodySkin::Awake() {
+void SoftBodySkin::BindSkin() {
   actor_ = gameObject()->GetComponent<SoftBodyActor>();
   skin_ = gameObject()->GetComponent<SoftMeshRenderer>();
   if (SoftBodyActor* a = actor_.get(); a && skin_)
     if (const softbody::BallShape* shape = ShapeOf(*a)) skin_->SetRestShape(shape->points);
+}
+
+void SoftBodySkin::Awake() { BindSkin(); }
+
+void SoftBodySkin::Preallocate() {
+  BindSkin();
+  if (const SoftBodyActor* a = actor_.get())
+    if (const softbody::BallShape* shape = ShapeOf(*a)) points_.reserve(shape->points.size());
 }
 
 void SoftBodySkin::LateUpdate() {

@@ -7,8 +7,8 @@
 /// same size stopped and simulated.
 ///
 /// Runs in LateUpdate, after the physics steps and the tweens of the frame, and leaves the surface alone while a
-/// body sleeps or a stopped ball has not moved. Allocates only when the mesh binds (the first frame, or after the
-/// particle count changed).
+/// body sleeps or a stopped ball has not moved. Allocates only when it binds the mesh (in Awake, or in Preallocate
+/// for a prefilled clone) and when the particle count changed.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -28,8 +28,12 @@ class SoftBodySkin : public Component {
 
   void Awake() override;
   void LateUpdate() override;
+  /// Binds the mesh to the rest shape and sizes the scratch, as the first frames would.
+  void Preallocate() override;
 
  private:
+  /// Finds the actor and the renderer on this object and gives the renderer the actor's rest shape.
+  void BindSkin();
   /// The solver's rest shape for the actor's particle count (kept by the world's SoftBodySystem), or nullptr.
   [[nodiscard]] const softbody::BallShape* ShapeOf(const SoftBodyActor& actor) const;
 

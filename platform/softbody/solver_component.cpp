@@ -49,6 +49,7 @@ void SoftBodySolverComponent::CreateSolver() {
   actors_.reserve(bodies);
   actorBySlot_.assign(bodies, nullptr);
   colliders_.reserve(size_t(solver_->Settings().maxColliders));
+  actorContacts_.reserve(size_t(std::max(0, solver_->Settings().maxContacts)));
 }
 
 void SoftBodySolverComponent::Awake() { CreateSolver(); }
@@ -93,7 +94,7 @@ bool SoftBodySolverComponent::AddActor(SoftBodyActor& actor) {
   }
   actor.solver_ = this;
   actor.body_ = id;
-  actor.contacts_.clear();
+  actor.contactBegin_ = actor.contactCount_ = 0;
   actors_.push_back(&actor);
   actorBySlot_[id.index1 - 1] = &actor;
   return true;
@@ -111,7 +112,7 @@ void SoftBodySolverComponent::RemoveActor(SoftBodyActor& actor) {
   actors_.erase(std::remove(actors_.begin(), actors_.end(), &actor), actors_.end());
   actor.solver_ = nullptr;
   actor.body_ = {};
-  actor.contacts_.clear();
+  actor.contactBegin_ = actor.contactCount_ = 0;
 }
 
 SoftBodyActor* SoftBodySolverComponent::ActorOf(softbody::BodyId body) const {
@@ -189,17 +190,32 @@ void SoftBodySolverComponent::GatherColliders() {
   });
 }
 
+void SoftBodySolverComponent::HandOutContacts() {
+  // A counting sort: count per actor, lay the actors' parts out in actors_ order, then fill each part in report
+  // order. contactCount_ is the fill cursor during the second pass.
+  const std::span<const softbody::ContactReport> reports = solver_->Contacts();
+  for (SoftBodyActor* a : actors_) a->contactBegin_ = a->contactCount_ = 0;
+  for (const softbody::ContactReport& c : reports)
+    if (SoftBodyActor* a = ActorOf(c.body)) ++a->contactCount_;
+  uint32_t next = 0;
+  for (SoftBodyActor* a : actors_) {
+    a->contactBegin_ = next;
+    next += a->contactCount_;
+    a->contactCount_ = 0;
+  }
+  // At most the solver's contact capacity, which the buffer reserved.
+  actorContacts_.resize(next);
+  for (const softbody::ContactReport& c : reports)
+    if (SoftBodyActor* a = ActorOf(c.body)) actorContacts_[a->contactBegin_ + a->contactCount_++] = c;
+}
+
 void SoftBodySolverComponent::StepSolver(float dt) {
   if (!solver_ || !isActiveAndEnabled()) return;
   GatherColliders();
   solver_->Step(dt, colliders_);
-  for (SoftBodyActor* a : actors_) {
+  for (SoftBodyActor* a : actors_)
     a->transform()->SetPositionAndRotation(solver_->CenterOfMass(a->body_), solver_->Rotation(a->body_));
-    a->contacts_.clear();
-  }
-  for (const softbody::ContactReport& c : solver_->Contacts()) {
-    if (SoftBodyActor* a = ActorOf(c.body)) a->contacts_.push_back(c);
-  }
+  HandOutContacts();
   if (listeners_.empty()) return;
   notifying_ = true;
   for (Listener& l : listeners_) {

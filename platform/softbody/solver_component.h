@@ -78,6 +78,8 @@ class SoftBodySolverComponent final : public Component {
   /// The solver phase for an actor: its own phase, or for -1 (and other negative values) one no other actor has.
   [[nodiscard]] int BodyPhase(const SoftBodyActor& actor);
   void GatherColliders();
+  /// Sorts the step's contact reports into actorContacts_ and points every actor at its part.
+  void HandOutContacts();
   /// Re-evaluates every actor below this object (after this solver was enabled or disabled).
   void RefreshActorsBelow();
 
@@ -89,6 +91,9 @@ class SoftBodySolverComponent final : public Component {
   std::vector<SoftBodyActor*> actors_;              // simulated, in joining order
   std::vector<SoftBodyActor*> actorBySlot_;         // body slot (index1 - 1) -> actor
   std::vector<softbody::Collider> colliders_;       // this step's colliders, reserved
+  // The step's contacts grouped by actor (in actors_ order, each in report order): every actor's contacts() is a
+  // span of it. Reserved for the solver's contact capacity, so no step grows it.
+  std::vector<softbody::ContactReport> actorContacts_;
   std::vector<Listener> listeners_;
   std::vector<Listener> pendingListeners_;  // added while listeners were being called
   bool notifying_ = false;

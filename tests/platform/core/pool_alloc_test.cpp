@@ -1,7 +1,10 @@
 // Linked with the bench allocation counter: steady reuse must allocate nothing.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "bench/support/alloc_counter.h"
+#include "platform/core/log.h"
 #include "tests/support/headless.h"
 
 namespace sm {
@@ -61,6 +64,55 @@ TEST(PoolAllocations, RoutinesOfReusedClonesAllocateNothing) {
   GTEST_SKIP() << "routine frames come from the heap under AddressSanitizer";
 #endif
   EXPECT_EQ(WarmCycleAllocations(true), 0u);
+}
+
+// A component whose first use allocates a buffer, which Preallocate makes ahead.
+struct Trail : Component {
+  SM_COMPONENT(Trail, Component)
+  int points = 64;
+  std::vector<Vec3> buffer;
+  int preallocated = 0;
+  static void Reflect(TypeBuilder<Trail>& t) { t.Field<&Trail::points>("points"); }
+  void Preallocate() override {
+    ++preallocated;
+    buffer.reserve(size_t(points));
+  }
+  void Start() override { buffer.resize(size_t(points)); }
+};
+
+TEST(PoolAllocations, PrefilledClonesSpawnWithoutAllocatingAndRunningOutIsCountedAndLoggedOnce) {
+#if defined(SM_VALIDATE_FRAMES)
+  GTEST_SKIP() << "the frame validation of this build writes its report into strings every frame";
+#endif
+  World world(test::Headless());
+  Object* tmpl = world.CreateTemplate("trail");
+  tmpl->AddComponent<Trail>();
+  world.CreateTemplate("tip", tmpl->transform())->AddComponent<Trail>()->points = 8;
+  EXPECT_EQ(world.Prefill(*tmpl, 3), 3);
+  EXPECT_EQ(world.Prefill(*tmpl, 3), 0) << "three wait already";
+  EXPECT_EQ(world.parkedCount(), 3u);
+
+  LogCapture log;
+  std::vector<Object*> spawned;
+  spawned.reserve(4);
+  const uint64_t before = bench::AllocationCount();
+  for (int i = 0; i < 3; ++i) spawned.push_back(world.Spawn(*tmpl, {float(i), 0, 0}, math::IDENTITY));
+  world.Step(0.02f);  // their Start hooks fill the buffers Preallocate reserved
+  for (Object* o : spawned) world.Despawn(o);
+  world.Step(0.02f);
+  EXPECT_EQ(bench::AllocationCount() - before, 0u);
+  for (Object* o : spawned) {
+    const Trail* t = o->GetComponent<Trail>();
+    EXPECT_EQ(t->preallocated, 1) << "once, before the first spawn";
+    EXPECT_EQ(t->buffer.size(), 64u) << "started as a fresh clone would";
+  }
+  EXPECT_EQ(world.poolMisses(), 0u);
+  EXPECT_EQ(log.Count("made ahead"), 0);
+
+  // Four at once: the fourth is made fresh, counted and logged; a fifth is counted, not logged again.
+  for (int i = 0; i < 5; ++i) world.Spawn(*tmpl, {0, 0, 0}, math::IDENTITY);
+  EXPECT_EQ(world.poolMisses(), 2u);
+  EXPECT_EQ(log.Count("all 3 clones of 'trail' made ahead are in use"), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/render/render_scene.h"
+#include "platform/render/skin_binding.h"
 #include "platform/render/soft_mesh_renderer.h"
 #include "tests/support/headless.h"
 
@@ -69,6 +70,40 @@ TEST(SoftMesh, SkinFollowsTheParticlesAsTheBodySquashesAndMoves) {
   skin->SetSurface(fewer, centre);
   EXPECT_NEAR(skin->meanRadius(), 0.6f, 0.03f);
   EXPECT_EQ(RenderScene::Of(world).renderers().size(), 1u);
+}
+
+TEST(SoftMesh, RenderersOfOneLookShareOneBindingAndDrawAlike) {
+  World world(test::Headless());
+  const std::vector<Vec3> rest = SpherePoints(64, 0.5f);
+  SoftMeshRenderer* skins[3];
+  for (SoftMeshRenderer*& s : skins) {
+    s = world.CreateObject("Ball")->AddComponent<SoftMeshRenderer>();
+    s->segments = 16;
+    s->rings = 10;
+    s->SetRestShape(rest);
+  }
+  EXPECT_EQ(world.GetSystem<SkinBindings>().size(), 1u);
+  // Another resolution is another look.
+  auto* fine = world.CreateObject("Fine")->AddComponent<SoftMeshRenderer>();
+  fine->SetRestShape(rest);
+  EXPECT_EQ(world.GetSystem<SkinBindings>().size(), 2u);
+
+  // Each moves its own copy of the mesh.
+  const Vec3 a(0, 1, 0), b(5, 1, 0);
+  std::vector<Vec3> atA, atB;
+  for (Vec3 p : rest) {
+    atA.push_back(a + p);
+    atB.push_back(b + Vec3(p.x, p.y * 0.5f, p.z));
+  }
+  skins[0]->SetSurface(atA, a);
+  skins[1]->SetSurface(atB, b);
+  skins[2]->SetSurface(atA, a);
+  EXPECT_EQ(skins[0]->surface().positions, skins[2]->surface().positions);
+  Vec3 lo, hi;
+  Extent(skins[1]->surface(), b, lo, hi);
+  EXPECT_NEAR(hi.y, 0.25f, 0.03f) << "squashed, while the others are not";
+  Extent(skins[0]->surface(), a, lo, hi);
+  EXPECT_NEAR(hi.y, 0.5f, 0.03f);
 }
 
 }  // namespace

@@ -63,6 +63,30 @@ TEST_F(AnalyticsTest, ReportsAreJsonLinesWithEventFieldsTimeAndSequence) {
   EXPECT_EQ(lines[2].find("\"event\":\"game_finished\",\"score\":2500"), 1u) << "fields in a fixed order";
 }
 
+TEST_F(AnalyticsTest, LevelNamesAreEscapedIntoValidJson) {
+  // Quotes, backslashes, control characters, multi-byte UTF-8 kept as is, and bytes that are no UTF-8 (a lone
+  // continuation byte, a cut sequence, an overlong form, a surrogate) replaced by U+FFFD.
+  const struct {
+    std::string level, reported;
+  } cases[] = {
+      {"say \"hi\"\\now", "say \"hi\"\\now"},
+      {"tab\tand\nline\x01", "tab\tand\nline\x01"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x88", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x88"},
+      {"a\x80" "b", "a\xEF\xBF\xBD" "b"},
+      {"cut\xE2\x82", "cut\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  World world(WorldSettings{.inMemorySettings = true});
+  auto& a = world.GetSystem<AnalyticsSystem>();
+  for (const auto& c : cases) {
+    a.GameStarted(c.level);
+    const nlohmann::json j = nlohmann::json::parse(a.pendingLines().back());
+    EXPECT_EQ(j["level"], c.reported) << a.pendingLines().back();
+    EXPECT_EQ(j["event"], "game_started");
+  }
+}
+
 TEST_F(AnalyticsTest, ReportsAreBufferedAndWrittenEveryFewSecondsOfRealTime) {
   World world(WorldSettings{.dataDir = dir});
   auto& a = world.GetSystem<AnalyticsSystem>();

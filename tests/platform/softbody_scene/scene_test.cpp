@@ -122,6 +122,8 @@ TEST_F(SoftBodyScene, PhaseTeleportAndOwnColliders) {
 
 TEST_F(SoftBodyScene, ContactsNameTheSceneColliders) {
   SoftBodyActor* a = MakeBall({0, 0.52f, 0}, solverObject->transform());
+  // A second resting ball: each actor's contacts are its own part of the step's report.
+  SoftBodyActor* other = MakeBall({3, 0.52f, 0}, solverObject->transform());
   int calls = 0;
   size_t seen = 0;
   Object* listenerObject = world.CreateObject("listener");
@@ -137,8 +139,10 @@ TEST_F(SoftBodyScene, ContactsNameTheSceneColliders) {
     EXPECT_EQ(solver->ColliderFromId(c.colliderId), floor);
     EXPECT_LT(c.distance, 0.01f);
   }
+  ASSERT_FALSE(other->contacts().empty());
+  for (const softbody::ContactReport& c : other->contacts()) EXPECT_EQ(c.body, other->body());
   EXPECT_GT(calls, 0);
-  EXPECT_EQ(seen, a->contacts().size());
+  EXPECT_EQ(seen, a->contacts().size() + other->contacts().size());
   world.Destroy(listenerObject);
   test::Run(world, 1);
   const int before = calls;
