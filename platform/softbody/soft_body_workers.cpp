@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define SM_SPIN_PAUSE() _mm_pause()
-#else
-#define SM_SPIN_PAUSE() ((void)0)
-#endif
 
 namespace sm::softbody {
 
@@ -33,7 +27,7 @@ WorkerPool::WorkerPool(int threads) {
 #if SM_SOFTBODY_THREADS
   const int n = std::max(threads, 1) - 1;
   workers_.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
+  for (int i = 0; i < n; ++i) workers_.emplace_back([this, i] { Work(uint32_t(i) + 1); });
 #else
   (void)threads;
 #endif
@@ -56,7 +50,7 @@ void WorkerPool::Publish(uint32_t chunks) {
   wake_.notify_all();
 }
 
-void WorkerPool::Help(uint32_t generation, uint32_t chunks) {
+void WorkerPool::Help(uint32_t generation, uint32_t chunks, uint32_t thread) {
   uint64_t c = claim_.load(std::memory_order_acquire);
   for (;;) {
     if (uint32_t(c >> 32) != generation || uint32_t(c) >= chunks) return;
@@ -65,7 +59,7 @@ void WorkerPool::Help(uint32_t generation, uint32_t chunks) {
     const uint64_t n = count_;
     const auto begin = uint32_t(n * index / chunks);
     const auto end = uint32_t(n * (index + 1) / chunks);
-    if (begin < end) call_(ctx_, begin, end);
+    if (begin < end) call_(ctx_, begin, end, thread);
     done_.fetch_add(1, std::memory_order_release);
     c = claim_.load(std::memory_order_acquire);
   }
@@ -76,18 +70,18 @@ void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
   ctx_ = ctx;
   count_ = count;
   Publish(chunks);
-  Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks);
+  Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks, 0);
   // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted, and giving
   // the core away here would cost a whole time slice.
-  while (done_.load(std::memory_order_acquire) != chunks) SM_SPIN_PAUSE();
+  while (done_.load(std::memory_order_acquire) != chunks) SpinPause();
 }
 
-void WorkerPool::Work() {
+void WorkerPool::Work(uint32_t thread) {
   uint32_t seen = 0;  // the generation at construction: a job may be published before this thread runs
   for (;;) {
     uint64_t job = job_.load(std::memory_order_acquire);
     for (int spin = 0; uint32_t(job >> 32) == seen && spin < SPIN_ROUNDS; ++spin) {
-      SM_SPIN_PAUSE();
+      SpinPause();
       job = job_.load(std::memory_order_acquire);
     }
     if (uint32_t(job >> 32) == seen) {
@@ -96,7 +90,7 @@ void WorkerPool::Work() {
     }
     seen = uint32_t(job >> 32);
     if (stop_.load(std::memory_order_relaxed)) return;
-    Help(seen, uint32_t(job & 0xFFFFFFFFu));
+    Help(seen, uint32_t(job & 0xFFFFFFFFu), thread);
   }
 }
 

@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define SM_SOFTBODY_THREADS 0
 #else
@@ -20,6 +24,13 @@
 #endif
 
 namespace sm::softbody {
+
+/// Tells the core the thread is spinning on a shared word (yields the pipeline to its sibling).
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#endif
+}
 
 /// Threads the solver uses for a `threads` setting: 0 = the hardware's, capped at 8; 1 where the platform has none.
 [[nodiscard]] int ResolveThreadCount(int threads);
@@ -48,16 +59,41 @@ class WorkerPool {
       if (count) job(0u, count);
       return;
     }
-    Run(count, chunks, [](void* ctx, uint32_t b, uint32_t e) { (*static_cast<Job*>(ctx))(b, e); }, &job);
+    Run(count, chunks, [](void* ctx, uint32_t b, uint32_t e, uint32_t) { (*static_cast<Job*>(ctx))(b, e); }, &job);
+  }
+
+  /// As For(), but job(begin, end, thread) is also told which thread runs it (0 = the caller, up to Threads() - 1),
+  /// for per-thread scratch.
+  template <class Job>
+  void ForThreads(uint32_t count, uint32_t grain, Job&& job) {
+    const uint32_t chunks = std::min(uint32_t(Threads()) * CHUNKS_PER_THREAD, count / std::max(grain, 1u));
+    if (workers_.empty() || chunks < 2) {
+      if (count) job(0u, count, 0u);
+      return;
+    }
+    Run(count, chunks, [](void* ctx, uint32_t b, uint32_t e, uint32_t t) { (*static_cast<Job*>(ctx))(b, e, t); },
+        &job);
+  }
+
+  /// Calls job(index) for every index of [0, count), one claim each and in increasing order of claims: a job may
+  /// wait for the result of any job of a lower index (the lowest unfinished one never waits, so all finish).
+  /// Returns when all are done.
+  template <class Job>
+  void ForEachInOrder(uint32_t count, Job&& job) {
+    if (workers_.empty() || count < 2) {
+      for (uint32_t k = 0; k < count; ++k) job(k);
+      return;
+    }
+    Run(count, count, [](void* ctx, uint32_t b, uint32_t, uint32_t) { (*static_cast<Job*>(ctx))(b); }, &job);
   }
 
  private:
-  using Call = void (*)(void*, uint32_t, uint32_t);
+  using Call = void (*)(void*, uint32_t, uint32_t, uint32_t);
   void Run(uint32_t count, uint32_t chunks, Call call, void* ctx);
-  void Work();
+  void Work(uint32_t thread);
   void Publish(uint32_t chunks);
-  /// Claims and runs chunks of job `generation` until none is left.
-  void Help(uint32_t generation, uint32_t chunks);
+  /// Claims and runs chunks of job `generation` on thread `thread` until none is left.
+  void Help(uint32_t generation, uint32_t chunks, uint32_t thread);
 
   std::vector<std::thread> workers_;
   // A job is published as one word, generation << 32 | chunks, and chunks are claimed from a word
