@@ -23,9 +23,10 @@ namespace {
 constexpr uint32_t TASK_BODY = 0, TASK_PAIR = 1, TASK_COLLIDE = 2;
 constexpr uint32_t TASK_INDEX = (1u << 30) - 1;
 constexpr uint32_t COLOURS = 64;  // pairs past the last colour all share it (still ordered by the counters)
-// Chunks per thread and pass: enough that a thread held up (waiting, or preempted) leaves work for the others,
-// few enough that claiming them costs nothing.
-constexpr uint32_t CHUNKS_PER_THREAD = 8;
+// Chunks per thread of each kind of task: enough that a thread held up (waiting, or preempted) leaves work for the
+// others, few enough that claiming them costs little.
+constexpr uint32_t BODY_CHUNKS_PER_THREAD = 4;
+constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 2;
 constexpr uint32_t PAIR_SCRATCH = 16384;  // candidates of one body pair a thread's scratch holds
 
 }  // namespace
@@ -79,7 +80,7 @@ void SoftBodySolver::BuildSchedule() {
   }
   for (uint32_t c = 0; c < COLOURS; ++c) colourStart_[c + 1] += colourStart_[c];
   pairParams_.resize(pairFound_.size());
-  for (const PairParams& p : pairFound_) pairParams_[colourStart_[p.stageA]++] = p;
+  for (const PairParams& p : pairFound_) pairParams_[colourStart_[p.stageA]++] = p;  // now colour c ends at [c]
 
   // Each body's tasks in a pass, numbered: its own first (0), then its pairs in solve order, then its colliders.
   for (uint32_t k = 0; k < nb; ++k) bodyStep_[k].collideStage = 1;
@@ -100,46 +101,32 @@ void SoftBodySolver::BuildSchedule() {
     at += bs.reportCap;
   }
 
-  // The pass's tasks, and chunks of about equal cost (in particle visits, roughly).
+  // The pass's tasks and their chunks. A colour's pairs are split so that every thread gets some of it: the next
+  // colour's pairs mostly wait for this one's.
   tasks_.clear();
   taskChunks_.clear();
-  uint64_t total = 0;
+  taskChunks_.push_back(0);
+  const auto threads = uint32_t(workers_->Threads());
+  auto split = [this, threads](uint32_t pieces) {
+    const auto from = taskChunks_.back(), n = uint32_t(tasks_.size()) - from;
+    if (threads == 1 || n == 0) return;
+    const uint32_t size = std::max<uint32_t>((n + pieces - 1) / pieces, 1);
+    for (uint32_t t = from + size; t < from + n; t += size) taskChunks_.push_back(t);
+    taskChunks_.push_back(from + n);
+  };
   for (uint32_t k = 0; k < nb; ++k) {
-    if (bodies_[k].sleeping) continue;
-    tasks_.push_back(TASK_BODY << 30 | k);
-    total += 8 * bodies_[k].count;
+    if (!bodies_[k].sleeping) tasks_.push_back(TASK_BODY << 30 | k);
   }
-  for (uint32_t k = 0; k < uint32_t(pairParams_.size()); ++k) {
-    tasks_.push_back(TASK_PAIR << 30 | k);
-    total += 16 + 2 * (pairParams_[k].end - pairParams_[k].begin);
+  split(threads * BODY_CHUNKS_PER_THREAD);
+  for (uint32_t c = 0, p = 0; c < COLOURS; ++c) {
+    for (; p < colourStart_[c]; ++p) tasks_.push_back(TASK_PAIR << 30 | p);
+    split(threads * PAIR_CHUNKS_PER_THREAD);
   }
   for (uint32_t k = 0; k < nb; ++k) {
     const Body& b = bodies_[k];
-    if (b.sleeping || b.colliderCount == 0) continue;
-    tasks_.push_back(TASK_COLLIDE << 30 | k);
-    total += b.count * b.colliderCount;
+    if (!b.sleeping && b.colliderCount > 0) tasks_.push_back(TASK_COLLIDE << 30 | k);
   }
-  const uint64_t target = std::max<uint64_t>(total / (uint64_t(workers_->Threads()) * CHUNKS_PER_THREAD), 1);
-  uint64_t cost = 0;
-  taskChunks_.push_back(0);
-  for (uint32_t t = 0; t < uint32_t(tasks_.size()); ++t) {
-    const uint32_t index = tasks_[t] & TASK_INDEX;
-    switch (tasks_[t] >> 30) {
-      case TASK_BODY:
-        cost += 8 * bodies_[index].count;
-        break;
-      case TASK_PAIR:
-        cost += 16 + 2 * (pairParams_[index].end - pairParams_[index].begin);
-        break;
-      default:
-        cost += bodies_[index].count * bodies_[index].colliderCount;
-        break;
-    }
-    if (cost >= target) {
-      taskChunks_.push_back(t + 1);
-      cost = 0;
-    }
-  }
+  split(threads * BODY_CHUNKS_PER_THREAD);
   if (taskChunks_.back() != tasks_.size()) taskChunks_.push_back(uint32_t(tasks_.size()));
 }
 
