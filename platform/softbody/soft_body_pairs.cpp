@@ -73,6 +73,14 @@ uint32_t SoftBodySolver::GatherParticlePairs(const BodyPair& bp, PairScratch& s,
       const float dx = pi.x - bx[k], dy = pi.y - by[k], dz = pi.z - bz[k];
       d2[k] = dx * dx + dy * dy + dz * dz;
     }
+    if (cap - n >= nb) {
+      // Room for the whole row: keep the hits without a branch per candidate (they are hard to predict).
+      for (uint32_t k = 0; k < nb; ++k) {
+        out[n] = {i, nearB[k]};
+        n += d2[k] < touch2;
+      }
+      continue;
+    }
     for (uint32_t k = 0; k < nb; ++k) {
       if (d2[k] >= touch2) continue;
       if (n == cap) {
