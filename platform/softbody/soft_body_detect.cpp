@@ -109,10 +109,18 @@ void SoftBodySolver::FindBodyPairs() {
     }
     sweepOrder_[j] = k;
   }
-  for (size_t i = 0; i < sweepOrder_.size(); ++i) {
-    const Body& a = bodies_[sweepOrder_[i]];
-    for (size_t j = i + 1; j < sweepOrder_.size(); ++j) {
-      const Body& b = bodies_[sweepOrder_[j]];
+  // The sweep reads the boxes in sorted order, many times each: packed once, so it streams through memory.
+  sweepBoxes_.clear();
+  for (const uint32_t k : sweepOrder_) {
+    const Body& b = bodies_[k];
+    sweepBoxes_.push_back({b.lo, b.hi, b.phase, k});
+  }
+  const SweepBox* boxes = sweepBoxes_.data();
+  const size_t n = sweepBoxes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const SweepBox& a = boxes[i];
+    for (size_t j = i + 1; j < n; ++j) {
+      const SweepBox& b = boxes[j];
       if (b.lo.x > a.hi.x) break;
       if (a.phase == b.phase) continue;
       if (!Overlap(a.lo, a.hi, b.lo, b.hi)) continue;
@@ -120,8 +128,7 @@ void SoftBodySolver::FindBodyPairs() {
         stats_.overflow |= OVERFLOW_BODY_PAIRS;
         return;
       }
-      const uint32_t x = sweepOrder_[i], y = sweepOrder_[j];
-      bodyPairs_.push_back({std::min(x, y), std::max(x, y)});
+      bodyPairs_.push_back({std::min(a.body, b.body), std::max(a.body, b.body)});
     }
   }
 }

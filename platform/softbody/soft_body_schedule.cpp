@@ -27,6 +27,8 @@ constexpr uint32_t COLOURS = 64;  // pairs past the last colour all share it (st
 // others, few enough that claiming them costs little.
 constexpr uint32_t BODY_CHUNKS_PER_THREAD = 4;
 constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 2;
+// Least tasks of each kind in a chunk: below a few microseconds of work the hand-off costs more than it saves.
+constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, COLLIDE_CHUNK_LEAST = 4;
 constexpr uint32_t PAIR_SCRATCH = 16384;  // candidates of one body pair a thread's scratch holds
 
 }  // namespace
@@ -46,6 +48,7 @@ void SoftBodySolver::ReserveStepScratch() {
     s.d2.resize(MAX_PARTICLES_PER_BODY);
     s.out.resize(PAIR_SCRATCH);
   }
+  sweepBoxes_.reserve(nb);
   pairFound_.reserve(nbp);
   pairParams_.reserve(nbp);
   colourMask_.reserve(nb);
@@ -107,26 +110,26 @@ void SoftBodySolver::BuildSchedule() {
   taskChunks_.clear();
   taskChunks_.push_back(0);
   const auto threads = uint32_t(workers_->Threads());
-  auto split = [this, threads](uint32_t pieces) {
+  auto split = [this, threads](uint32_t pieces, uint32_t least) {
     const auto from = taskChunks_.back(), n = uint32_t(tasks_.size()) - from;
     if (threads == 1 || n == 0) return;
-    const uint32_t size = std::max<uint32_t>((n + pieces - 1) / pieces, 1);
+    const uint32_t size = std::max((n + pieces - 1) / pieces, least);
     for (uint32_t t = from + size; t < from + n; t += size) taskChunks_.push_back(t);
     taskChunks_.push_back(from + n);
   };
   for (uint32_t k = 0; k < nb; ++k) {
     if (!bodies_[k].sleeping) tasks_.push_back(TASK_BODY << 30 | k);
   }
-  split(threads * BODY_CHUNKS_PER_THREAD);
+  split(threads * BODY_CHUNKS_PER_THREAD, BODY_CHUNK_LEAST);
   for (uint32_t c = 0, p = 0; c < COLOURS; ++c) {
     for (; p < colourStart_[c]; ++p) tasks_.push_back(TASK_PAIR << 30 | p);
-    split(threads * PAIR_CHUNKS_PER_THREAD);
+    split(threads * PAIR_CHUNKS_PER_THREAD, PAIR_CHUNK_LEAST);
   }
   for (uint32_t k = 0; k < nb; ++k) {
     const Body& b = bodies_[k];
     if (!b.sleeping && b.colliderCount > 0) tasks_.push_back(TASK_COLLIDE << 30 | k);
   }
-  split(threads * BODY_CHUNKS_PER_THREAD);
+  split(threads * BODY_CHUNKS_PER_THREAD, COLLIDE_CHUNK_LEAST);
   if (taskChunks_.back() != tasks_.size()) taskChunks_.push_back(uint32_t(tasks_.size()));
 }
 

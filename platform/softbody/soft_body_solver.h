@@ -163,6 +163,11 @@ class SoftBodySolver {
     std::vector<float> x, y, z, d2;  // nearB's positions, one axis each, and distances
     std::vector<ParticlePair> out;
   };
+  struct SweepBox {
+    glm::vec3 lo, hi;
+    int32_t phase;
+    uint32_t body;
+  };
   struct alignas(64) StageCounter {  // a line each: the bodies' counters are written by different threads
     std::atomic<uint32_t> done{0};
   };
@@ -234,6 +239,7 @@ class SoftBodySolver {
   std::vector<PreparedCollider> colliders_;
   std::vector<PreparedCollider> previousColliders_;
   std::vector<uint32_t> sweepOrder_;
+  std::vector<SweepBox> sweepBoxes_;  // the bodies' boxes in sweep order
   std::vector<BodyPair> bodyPairs_;
   std::vector<ParticlePair> particlePairs_;  // storage of every body pair's candidates (sized maxParticlePairs)
   std::vector<uint32_t> pairSpan_;           // per body pair: begin, end into particlePairs_ (2 per pair)
