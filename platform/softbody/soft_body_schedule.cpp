@@ -12,6 +12,7 @@
 // body), so the pairs close together in the list are independent and the threads seldom wait on each other.
 #include <algorithm>
 #include <bit>
+#include <thread>
 
 #include "platform/softbody/soft_body_internal.h"
 #include "platform/softbody/soft_body_workers.h"
@@ -29,7 +30,8 @@ constexpr uint32_t BODY_CHUNKS_PER_THREAD = 4;
 constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 2;
 // Least tasks of each kind in a chunk: below a few microseconds of work the hand-off costs more than it saves.
 constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, COLLIDE_CHUNK_LEAST = 4;
-constexpr uint32_t PAIR_SCRATCH = 16384;  // candidates of one body pair a thread's scratch holds
+constexpr uint32_t PAIR_SCRATCH = 16384;
+constexpr int WAIT_SPINS = 2000;  // about 20 microseconds  // candidates of one body pair a thread's scratch holds
 
 }  // namespace
 
@@ -148,7 +150,15 @@ void SoftBodySolver::RunTask(uint32_t task, float h, int substep, bool first, bo
   const uint32_t index = task & TASK_INDEX;
   auto wait = [this, sync](uint32_t body, uint32_t stage) {
     if (!sync) return;
-    while (stage_[body].done.load(std::memory_order_acquire) != stage) SpinPause();
+    // The task waited for is a few microseconds from done, unless its thread was preempted: then give the core
+    // away, it may be the one that thread waits for.
+    for (int spin = 0; stage_[body].done.load(std::memory_order_acquire) != stage; ++spin) {
+      if (spin < WAIT_SPINS) {
+        SpinPause();
+      } else {
+        std::this_thread::yield();
+      }
+    }
   };
   auto done = [this, sync](uint32_t body, uint32_t stage) {
     if (sync) stage_[body].done.store(stage + 1, std::memory_order_release);

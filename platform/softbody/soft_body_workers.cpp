@@ -71,9 +71,14 @@ void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
   count_ = count;
   Publish(chunks);
   Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks, 0);
-  // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted, and giving
-  // the core away here would cost a whole time slice.
-  while (done_.load(std::memory_order_acquire) != chunks) SpinPause();
+  // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted.
+  for (int spin = 0; done_.load(std::memory_order_acquire) != chunks; ++spin) {
+    if (spin < SPIN_ROUNDS) {
+      SpinPause();
+    } else {
+      std::this_thread::yield();  // a preempted worker may be waiting for this very core
+    }
+  }
 }
 
 void WorkerPool::Work(uint32_t thread) {
