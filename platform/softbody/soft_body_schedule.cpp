@@ -50,7 +50,9 @@ void SoftBodySolver::ReserveStepScratch() {
     s.d2.resize(MAX_PARTICLES_PER_BODY);
     s.out.resize(PAIR_SCRATCH);
   }
-  sweepBoxes_.reserve(nb);
+  sweepBounds_.resize(6 * nb);
+  sweepPhase_.resize(nb);
+  sweepFound_.resize(nb);
   pairFound_.reserve(nbp);
   pairParams_.reserve(nbp);
   colourMask_.reserve(nb);

@@ -163,11 +163,6 @@ class SoftBodySolver {
     std::vector<float> x, y, z, d2;  // nearB's positions, one axis each, and distances
     std::vector<ParticlePair> out;
   };
-  struct SweepBox {
-    glm::vec3 lo, hi;
-    int32_t phase;
-    uint32_t body;
-  };
   struct alignas(64) StageCounter {  // a line each: the bodies' counters are written by different threads
     std::atomic<uint32_t> done{0};
   };
@@ -239,7 +234,9 @@ class SoftBodySolver {
   std::vector<PreparedCollider> colliders_;
   std::vector<PreparedCollider> previousColliders_;
   std::vector<uint32_t> sweepOrder_;
-  std::vector<SweepBox> sweepBoxes_;  // the bodies' boxes in sweep order
+  std::vector<float> sweepBounds_;    // the bodies' boxes in sweep order: all lo.x, all hi.x, all lo.y, ...
+  std::vector<int32_t> sweepPhase_;   // their phases
+  std::vector<uint32_t> sweepFound_;  // scratch: one body's overlaps
   std::vector<BodyPair> bodyPairs_;
   std::vector<ParticlePair> particlePairs_;  // storage of every body pair's candidates (sized maxParticlePairs)
   std::vector<uint32_t> pairSpan_;           // per body pair: begin, end into particlePairs_ (2 per pair)
