@@ -5,8 +5,9 @@
 // its particle pairs; per body, its colliders. Each task touches only the particles of its one or two bodies, so the
 // result is fixed once the order of the tasks on each body is: a body's task comes first, its body pairs in solve
 // order next, its colliders last. The tasks are listed in an order that keeps that, and every thread count runs that
-// list: one thread from the front to the back; several claim chunks of it from the front, and a task waits until
-// the tasks before it on its bodies are done (a counter per body). Nothing else is ordered, so there is no barrier
+// list: one thread from the front to the back; several take chunks of it, each thread its own first (the chunks of
+// its bodies) and all in increasing order, and a task waits until the tasks before it on its bodies are done (a
+// counter per body). Nothing else is ordered, so there is no barrier
 // between the kinds of work: a pair starts as soon as its two bodies are ready.
 // Body pairs are solved colour by colour (a greedy colouring in body pair order: no two pairs of a colour share a
 // body), so the pairs close together in the list are independent and the threads seldom wait on each other.
@@ -30,8 +31,8 @@ constexpr uint32_t BODY_CHUNKS_PER_THREAD = 4;
 constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 2;
 // Least tasks of each kind in a chunk: below a few microseconds of work the hand-off costs more than it saves.
 constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, COLLIDE_CHUNK_LEAST = 4;
-constexpr uint32_t PAIR_SCRATCH = 16384;
-constexpr int WAIT_SPINS = 2000;  // about 20 microseconds  // candidates of one body pair a thread's scratch holds
+constexpr uint32_t PAIR_SCRATCH = 16384;  // candidates of one body pair a thread's scratch holds
+constexpr int WAIT_SPINS = 2000;          // about 20 microseconds
 
 }  // namespace
 
@@ -61,6 +62,8 @@ void SoftBodySolver::ReserveStepScratch() {
   stage_ = std::make_unique<StageCounter[]>(nb);
   tasks_.reserve(2 * nb + nbp);
   taskChunks_.reserve(2 * nb + nbp + 1);
+  taskOwner_.reserve(2 * nb + nbp);
+  workers_->ReserveChunks(uint32_t(2 * nb + nbp));
   // Each body records into a slice of its own (see BuildSchedule); twice the limit leaves room for the slices'
   // slack, so only a scene near the limit itself drops reports.
   const size_t reports = 2 * size_t(settings_.maxContacts);
@@ -135,6 +138,15 @@ void SoftBodySolver::BuildSchedule() {
   }
   split(threads * BODY_CHUNKS_PER_THREAD, COLLIDE_CHUNK_LEAST);
   if (taskChunks_.back() != tasks_.size()) taskChunks_.push_back(uint32_t(tasks_.size()));
+
+  // A chunk belongs to the thread of its first body (of a pair: the first one), the thread the bodies' own phases
+  // give it too, so most of a task's particles are still in that core's cache.
+  taskOwner_.clear();
+  for (uint32_t c = 0; c + 1 < uint32_t(taskChunks_.size()); ++c) {
+    const uint32_t task = tasks_[taskChunks_[c]], index = task & TASK_INDEX;
+    const uint32_t body = (task >> 30) == TASK_PAIR ? pairParams_[index].a : index;
+    taskOwner_.push_back(uint32_t(uint64_t(body) * threads / std::max(nb, 1u)));
+  }
 }
 
 void SoftBodySolver::RunPass(float h, int substep, bool first, bool record) {
@@ -143,7 +155,7 @@ void SoftBodySolver::RunPass(float h, int substep, bool first, bool record) {
   if (sync) {
     for (uint32_t k = 0; k < uint32_t(bodies_.size()); ++k) stage_[k].done.store(0, std::memory_order_relaxed);
   }
-  workers_->ForEachInOrder(chunks, [this, h, substep, first, record, sync](uint32_t c) {
+  workers_->ForEachInOrder(chunks, taskOwner_.data(), [this, h, substep, first, record, sync](uint32_t c) {
     for (uint32_t t = taskChunks_[c]; t < taskChunks_[c + 1]; ++t) RunTask(tasks_[t], h, substep, first, record, sync);
   });
 }

@@ -250,6 +250,7 @@ class SoftBodySolver {
   std::unique_ptr<StageCounter[]> stage_;    // per body: tasks of the running pass done on it
   std::vector<uint32_t> tasks_;              // one pass: kind << 30 | index, in an order every thread count keeps
   std::vector<uint32_t> taskChunks_;         // tasks_ split for claiming: chunk k is [taskChunks_[k], [k + 1])
+  std::vector<uint32_t> taskOwner_;          // per chunk: the thread that takes it first
   std::vector<uint16_t> colliderRefs_;
   std::vector<uint32_t> islandParent_;
   std::vector<float> islandTimer_;
