@@ -162,47 +162,34 @@ void SoftBodySolver::SolveBodyPair(const PairParams& pr) {
   const glm::vec3* __restrict q = prev_.data();
   const ParticlePair* __restrict pairs = particlePairs_.data();
   const float ka = pr.ka, kb = pr.kb, rs = pr.radiusSum, rs2 = rs * rs, mu = pr.friction;
-  // Candidates cover the motion of a whole step, so in a pass most of them are apart. A block of them is screened
-  // first, with no branch per candidate, and only those touching (or crossed over) at that moment are solved.
-  constexpr uint32_t BLOCK = 256;
-  uint32_t hits[BLOCK];
-  for (uint32_t from = pr.begin; from < pr.end; from += BLOCK) {
-    const uint32_t to = std::min(from + BLOCK, pr.end);
-    uint32_t n = 0;
-    for (uint32_t k = from; k < to; ++k) {
-      const glm::vec3 d = p[pairs[k].i] - p[pairs[k].j];
-      hits[n] = k;
-      n += (glm::dot(d, d) < rs2) | (glm::dot(d, axis) < 0);
+  for (uint32_t k = pr.begin; k < pr.end; ++k) {
+    const uint32_t i = pairs[k].i, j = pairs[k].j;
+    glm::vec3 d = p[i] - p[j];
+    const float axial = glm::dot(d, axis);
+    if (axial < 0) {
+      // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one
+      // shell has slipped through the other. Bring the pair back level along that line, so shells can never
+      // interlock, then separate it like any other pair.
+      p[i] -= axis * (axial * ka);
+      p[j] += axis * (axial * kb);
+      d = p[i] - p[j];
     }
-    for (uint32_t h = 0; h < n; ++h) {
-      const uint32_t i = pairs[hits[h]].i, j = pairs[hits[h]].j;
-      glm::vec3 d = p[i] - p[j];
-      const float axial = glm::dot(d, axis);
-      if (axial < 0) {
-        // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one
-        // shell has slipped through the other. Bring the pair back level along that line, so shells can never
-        // interlock, then separate it like any other pair.
-        p[i] -= axis * (axial * ka);
-        p[j] += axis * (axial * kb);
-        d = p[i] - p[j];
-      }
-      const float d2 = glm::dot(d, d);
-      if (d2 >= rs2 || d2 < 1e-12f) continue;
-      const float dist = std::sqrt(d2);
-      const glm::vec3 nrm = d * (1.0f / dist);
-      const float pen = rs - dist;
-      p[i] += nrm * (pen * ka);
-      p[j] -= nrm * (pen * kb);
-      // Coulomb friction on the relative tangential travel of this substep.
-      const glm::vec3 rel = (p[i] - q[i]) - (p[j] - q[j]);
-      const glm::vec3 tang = rel - nrm * glm::dot(rel, nrm);
-      const float lt2 = glm::dot(tang, tang);
-      if (lt2 < 1e-14f) continue;
-      const float lt = std::sqrt(lt2);
-      const float s = std::min(mu * pen / lt, 1.0f);
-      p[i] -= tang * (s * ka);
-      p[j] += tang * (s * kb);
-    }
+    const float d2 = glm::dot(d, d);
+    if (d2 >= rs2 || d2 < 1e-12f) continue;
+    const float dist = std::sqrt(d2);
+    const glm::vec3 n = d / dist;
+    const float pen = rs - dist;
+    p[i] += n * (pen * ka);
+    p[j] -= n * (pen * kb);
+    // Coulomb friction on the relative tangential travel of this substep.
+    const glm::vec3 rel = (p[i] - q[i]) - (p[j] - q[j]);
+    const glm::vec3 tang = rel - n * glm::dot(rel, n);
+    const float lt2 = glm::dot(tang, tang);
+    if (lt2 < 1e-14f) continue;
+    const float lt = std::sqrt(lt2);
+    const float s = std::min(mu * pen / lt, 1.0f);
+    p[i] -= tang * (s * ka);
+    p[j] += tang * (s * kb);
   }
 }
 
