@@ -6,8 +6,8 @@
 /// Colliders are plain shapes handed to every Step(); they are treated as static or kinematic (never pushed back).
 /// Contacts are collected during a step and read after it; no user code runs inside the solver.
 /// Deterministic: the same calls in the same order give bit-identical results, whatever the thread count. Step()
-/// spreads per-body work over the solver's own worker threads and returns only when all of it is done, so callers
-/// see one thread; no solver call may overlap another.
+/// spreads its work (per body, per body pair, per body against its colliders) over the solver's own worker threads
+/// and returns only when all of it is done, so callers see one thread; no solver call may overlap another.
 /// Every capacity is reserved at construction, so a step allocates nothing.
 #include <atomic>
 #include <memory>
@@ -108,8 +108,8 @@ class SoftBodySolver {
   /// Wakes every body.
   void WakeAll();
 
-  /// Collider contacts of the last step, one per (particle, collider), at its deepest moment; sleeping bodies
-  /// report none. Transient until next Step.
+  /// Collider contacts of the last step, one per (particle, collider), at its deepest moment, body by body in body
+  /// order (within a body: first touched first); sleeping bodies report none. Transient until next Step.
   [[nodiscard]] std::span<const ContactReport> Contacts() const { return contacts_; }
   /// Pairs of bodies that were within contact reach during the last step. Transient until next Step.
   [[nodiscard]] std::span<const BodyContact> BodyContacts() const { return bodyContacts_; }
