@@ -109,19 +109,40 @@ void SoftBodySolver::FindBodyPairs() {
     }
     sweepOrder_[j] = k;
   }
-  for (size_t i = 0; i < sweepOrder_.size(); ++i) {
-    const Body& a = bodies_[sweepOrder_[i]];
-    for (size_t j = i + 1; j < sweepOrder_.size(); ++j) {
-      const Body& b = bodies_[sweepOrder_[j]];
-      if (b.lo.x > a.hi.x) break;
-      if (a.phase == b.phase) continue;
-      if (!Overlap(a.lo, a.hi, b.lo, b.hi)) continue;
-      if (bodyPairs_.size() >= size_t(settings_.maxBodyPairs)) {
+  // The sweep reads the boxes in sorted order, many times each: packed once, one array per bound, so the tests run
+  // without a branch each (about one in five overlaps, too many to predict).
+  const auto n = uint32_t(sweepOrder_.size());
+  float* __restrict lx = sweepBounds_.data();
+  float* __restrict hx = lx + n;
+  float* __restrict ly = hx + n;
+  float* __restrict hy = ly + n;
+  float* __restrict lz = hy + n;
+  float* __restrict hz = lz + n;
+  int32_t* __restrict phase = sweepPhase_.data();
+  for (uint32_t i = 0; i < n; ++i) {
+    const Body& b = bodies_[sweepOrder_[i]];
+    lx[i] = b.lo.x, hx[i] = b.hi.x, ly[i] = b.lo.y, hy[i] = b.hi.y, lz[i] = b.lo.z, hz[i] = b.hi.z;
+    phase[i] = b.phase;
+  }
+  const auto cap = uint32_t(settings_.maxBodyPairs);
+  uint32_t* __restrict found = sweepFound_.data();
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t end = i + 1;
+    while (end < n && lx[end] <= hx[i]) ++end;
+    uint32_t hits = 0;
+    for (uint32_t j = i + 1; j < end; ++j) {
+      found[hits] = j;
+      hits += (ly[i] <= hy[j]) & (hy[i] >= ly[j]) & (lz[i] <= hz[j]) & (hz[i] >= lz[j]) & (phase[i] != phase[j]);
+    }
+    for (uint32_t k = 0; k < hits; ++k) {
+      if (count == cap) {
         stats_.overflow |= OVERFLOW_BODY_PAIRS;
         return;
       }
-      const uint32_t x = sweepOrder_[i], y = sweepOrder_[j];
+      const uint32_t x = sweepOrder_[i], y = sweepOrder_[found[k]];
       bodyPairs_.push_back({std::min(x, y), std::max(x, y)});
+      ++count;
     }
   }
 }

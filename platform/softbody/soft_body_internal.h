@@ -12,6 +12,9 @@ namespace sm::softbody {
 /// about one.
 inline constexpr uint32_t BODY_GRAIN = 12;
 
+/// Most particles a body may have.
+inline constexpr int MAX_PARTICLES_PER_BODY = 4096;
+
 /// Weight in the shape fit of a particle that touched a collider in the last substep (see IntegrateAndMatch).
 inline constexpr float GROUNDED_WEIGHT = 16.0f;
 

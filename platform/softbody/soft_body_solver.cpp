@@ -12,7 +12,6 @@ namespace sm::softbody {
 
 namespace {
 
-constexpr int MAX_PARTICLES_PER_BODY = 4096;
 constexpr float PI = 3.14159265358979323846f;
 
 bool Positive(float v) { return std::isfinite(v) && v > 0; }
@@ -86,23 +85,13 @@ SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings)
   previousColliders_.reserve(nc);
   sweepOrder_.reserve(nb);
   bodyPairs_.reserve(size_t(settings_.maxBodyPairs));
-  pairParams_.reserve(size_t(settings_.maxBodyPairs));
   bodyContacts_.reserve(size_t(settings_.maxBodyPairs));
-  particlePairs_.reserve(size_t(settings_.maxParticlePairs));
   colliderRefs_.reserve(nb * size_t(std::min(settings_.maxColliders, 64)) + 1);
   islandParent_.reserve(nb);
   islandTimer_.reserve(nb);
-  nearA_.reserve(MAX_PARTICLES_PER_BODY);
-  nearB_.reserve(MAX_PARTICLES_PER_BODY);
-  nearX_.resize(MAX_PARTICLES_PER_BODY);
-  nearY_.resize(MAX_PARTICLES_PER_BODY);
-  nearZ_.resize(MAX_PARTICLES_PER_BODY);
-  nearD2_.resize(MAX_PARTICLES_PER_BODY);
-  colliderContacts_.reserve(size_t(settings_.maxContacts));
   contacts_.reserve(size_t(settings_.maxContacts));
-  reportNext_.reserve(size_t(settings_.maxContacts));
-  reportCollider_.reserve(size_t(settings_.maxContacts));
   shapes_.reserve(16);
+  ReserveStepScratch();
 }
 
 SoftBodySolver::~SoftBodySolver() = default;

@@ -6,10 +6,11 @@
 /// Colliders are plain shapes handed to every Step(); they are treated as static or kinematic (never pushed back).
 /// Contacts are collected during a step and read after it; no user code runs inside the solver.
 /// Deterministic: the same calls in the same order give bit-identical results, whatever the thread count. Step()
-/// spreads per-body work over the solver's own worker threads and returns only when all of it is done, so callers
-/// see one thread; no solver call may overlap another.
+/// spreads its work (per body, per body pair, per body against its colliders) over the solver's own worker threads
+/// and returns only when all of it is done, so callers see one thread; no solver call may overlap another.
 /// Every capacity is reserved at construction, so a step allocates nothing.
 #include <array>
+#include <atomic>
 #include <memory>
 #include <span>
 #include <string>
@@ -108,8 +109,8 @@ class SoftBodySolver {
   /// Wakes every body.
   void WakeAll();
 
-  /// Collider contacts of the last step, one per (particle, collider), at its deepest moment; sleeping bodies
-  /// report none. Transient until next Step.
+  /// Collider contacts of the last step, one per (particle, collider), at its deepest moment, body by body in body
+  /// order (within a body: first touched first); sleeping bodies report none. Transient until next Step.
   [[nodiscard]] std::span<const ContactReport> Contacts() const { return contacts_; }
   /// Pairs of bodies that were within contact reach during the last step. Transient until next Step.
   [[nodiscard]] std::span<const BodyContact> BodyContacts() const { return bodyContacts_; }
@@ -139,7 +140,7 @@ class SoftBodySolver {
     float friction;
     uint32_t a, b;       // dense body indices
     uint32_t begin, end;  // this body pair's particle pairs: particlePairs_[begin, end)
-    glm::vec3 axis;      // unit vector from b's centre towards a's, refreshed every substep
+    uint32_t stageA, stageB;  // tasks on body a (b) that come before this pair's in a pass (see BuildSchedule)
   };
   struct ColliderContact {
     uint32_t particle;
@@ -147,6 +148,24 @@ class SoftBodySolver {
     float restitution;
     glm::vec3 normal;
     glm::vec3 velocity;  // collider velocity
+  };
+  /// Per awake body, the step's slice of the contact stores and its place in a pass's schedule.
+  struct BodyStep {
+    uint32_t reportBegin = 0;  // reports_ and colliderContacts_ [reportBegin, reportBegin + reportCap)
+    uint32_t reportCap = 0;
+    uint32_t reportCount = 0;  // reports of this step so far
+    uint32_t bounceCount = 0;  // colliderContacts_ of the last recorded pass
+    uint32_t collideStage = 0;  // tasks on the body before its collider task
+    bool reportsDropped = false;
+  };
+  /// FindParticlePairs' scratch, one per thread.
+  struct PairScratch {
+    std::vector<uint32_t> nearA, nearB;
+    std::vector<float> x, y, z, d2;  // nearB's positions, one axis each, and distances
+    std::vector<ParticlePair> out;
+  };
+  struct alignas(64) StageCounter {  // a line each: the bodies' counters are written by different threads
+    std::atomic<uint32_t> done{0};
   };
 
   [[nodiscard]] const Body* Find(BodyId id, const char* what) const;
@@ -156,28 +175,38 @@ class SoftBodySolver {
   void WakeBody(Body& b);
   void WakeOverlapping(glm::vec3 lo, glm::vec3 hi);
 
-  // Step phases (soft_body_step.cpp, soft_body_detect.cpp).
+  // Step phases (soft_body_step.cpp, soft_body_detect.cpp, soft_body_pairs.cpp, soft_body_collide.cpp,
+  // soft_body_schedule.cpp).
+  void ReserveStepScratch();
   void PrepareColliders(std::span<const Collider> colliders);
   void UpdateBounds(float dt);
   void FindBodyPairs();
   void UpdateSleep();
   void FindParticlePairs();
+  /// The particle pairs of body pair `bp` within contact reach, written to `out` in (a's particle, b's particle)
+  /// order, at most `cap` of them; sets `full` when there were more.
+  uint32_t GatherParticlePairs(const BodyPair& bp, PairScratch& scratch, ParticlePair* out, uint32_t cap,
+                               bool& full) const;
   void FindColliderCandidates();
-  void Substep(float h);
+  void BuildSchedule();
+  void Substep(float h, int substep);
+  void RunPass(float h, int substep, bool first, bool record);
+  void RunTask(uint32_t task, float h, int substep, bool first, bool record, bool sync);
   void IntegrateAndMatch(Body& b, float h);
   void SolveVolume(Body& b, float h);
   void SolveSurface(const Body& b, float h);
-  void SolveParticlePairs();
-  void SolveColliders(float h, bool recordContacts);
+  void SolveBodyPair(const PairParams& pr);
+  void CollideBody(uint32_t body, float h, bool record);
   template <class Feature>
-  void CollideParticles(const Body& b, const PreparedCollider& c, uint32_t colliderIndex, float h, bool record,
-                        Feature feature);
+  void CollideParticles(const Body& b, BodyStep& bs, const PreparedCollider& c, uint32_t colliderIndex, float h,
+                        bool record, Feature feature);
   void UpdateVelocities(float h);
-  void ApplyRestitution();
+  void ApplyRestitution(const BodyStep& bs);
   void FinishStep(float dt);
+  void GatherContacts();
   void UpdateRest(Body& b, float dt);
-  void RecordContact(const Body& b, uint32_t particle, uint32_t collider, float distance, glm::vec3 normal,
-                     glm::vec3 point);
+  void RecordContact(const Body& b, BodyStep& bs, uint32_t particle, uint32_t collider, float distance,
+                     glm::vec3 normal, glm::vec3 point);
   [[nodiscard]] glm::quat FitRotation(const Body& b, glm::vec3 centre, int iterations) const;
   [[nodiscard]] float ComputeVolume(const Body& b, glm::vec3 centre);  // uses offset_
   [[nodiscard]] glm::vec3 MeanPosition(const Body& b) const;
@@ -211,18 +240,31 @@ class SoftBodySolver {
   std::vector<PreparedCollider> colliders_;
   std::vector<PreparedCollider> previousColliders_;
   std::vector<uint32_t> sweepOrder_;
+  std::vector<float> sweepBounds_;    // the bodies' boxes in sweep order: all lo.x, all hi.x, all lo.y, ...
+  std::vector<int32_t> sweepPhase_;   // their phases
+  std::vector<uint32_t> sweepFound_;  // scratch: one body's overlaps
   std::vector<BodyPair> bodyPairs_;
-  std::vector<ParticlePair> particlePairs_;
-  std::vector<PairParams> pairParams_;
+  std::vector<ParticlePair> particlePairs_;  // storage of every body pair's candidates (sized maxParticlePairs)
+  std::vector<uint32_t> pairSpan_;           // per body pair: begin, end into particlePairs_ (2 per pair)
+  std::atomic<uint32_t> pairCursor_{0};      // particlePairs_ in use (may run past the end: then overflowed)
+  std::vector<PairScratch> pairScratch_;
+  std::vector<PairParams> pairParams_;       // in solve order (see BuildSchedule)
+  std::vector<PairParams> pairFound_;        // in body pair order
+  std::vector<uint64_t> colourMask_;         // per body: colours taken by its pairs
+  std::vector<uint32_t> colourStart_;
+  std::vector<BodyStep> bodyStep_;           // per body
+  std::unique_ptr<StageCounter[]> stage_;    // per body: tasks of the running pass done on it
+  std::vector<uint32_t> tasks_;              // one pass: kind << 30 | index, in an order every thread count keeps
+  std::vector<uint32_t> taskChunks_;         // tasks_ split for claiming: chunk k is [taskChunks_[k], [k + 1])
+  std::vector<uint32_t> taskOwner_;          // per chunk: the thread that takes it first
   std::vector<uint16_t> colliderRefs_;
   std::vector<uint32_t> islandParent_;
   std::vector<float> islandTimer_;
-  std::vector<uint32_t> nearA_, nearB_;
-  std::vector<float> nearX_, nearY_, nearZ_, nearD2_;  // scratch: nearB_'s positions, one axis each, and distances
-  std::vector<ColliderContact> colliderContacts_;
+  std::vector<ColliderContact> colliderContacts_;  // per awake body's slice (see BodyStep), sized
+  std::vector<ContactReport> reports_;             // per awake body's slice, sized
+  std::vector<int32_t> reportNext_;                // per report: the particle's next report, -1 none
+  std::vector<uint32_t> reportCollider_;           // per report: the collider
   std::vector<ContactReport> contacts_;
-  std::vector<int32_t> reportNext_;
-  std::vector<uint32_t> reportCollider_;
   std::vector<BodyContact> bodyContacts_;
   StepStats stats_;
   float stepDt_ = 0;  // length of the current step

@@ -28,9 +28,11 @@
 // travelled less than `sleepSpeed * sleepTime` (root mean square over its particles) since its rest window began,
 // `sleepTime` ago; a sleeper that an awake body comes near joins its island and wakes in the same step, so nothing is
 // ever solved against a frozen neighbour.
-// Threads: the per-body phases (bounds, integrate-and-match, surface, volume, velocities, the finish) touch only
-// their own body and run split over the solver's worker threads; everything that couples bodies (pairs, colliders
-// and their reports, islands) stays on the calling thread. A body's result never depends on which thread ran it.
+// Threads: the per-body phases (bounds, velocities, the finish) touch only their own body and run split over the
+// solver's worker threads; particle pair candidates are gathered per body pair in parallel. A substep pass (each
+// body's own constraints, particle pairs, colliders and their reports) is a list of tasks whose order on every body
+// is fixed, run by any number of threads without changing a bit (soft_body_schedule.cpp). Islands and the sweep stay
+// on the calling thread. Collider reports are kept per body and listed in body order at the end of the step.
 // Vectors: the per-body loops take four particles at a time in 4-float registers (soft_body_simd.h; SSE2 on x86-64,
 // wasm SIMD in the browser), x, y and z one register each, counted from the body's first particle so a body's bits
 // never depend on where its particles sit; the particles left over run the same sums one by one. The particle arrays
@@ -50,8 +52,6 @@ namespace sm::softbody {
 
 void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
   contacts_.clear();
-  reportNext_.clear();
-  reportCollider_.clear();
   bodyContacts_.clear();
   stats_ = {};
   if (!std::isfinite(dt) || dt < 0) {
@@ -67,18 +67,15 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
   UpdateSleep();
   FindParticlePairs();
   FindColliderCandidates();
-  for (const Body& b : bodies_) {
-    if (b.sleeping) continue;
-    std::fill(reportHead_.begin() + b.first, reportHead_.begin() + b.first + b.count, -1);
-  }
+  BuildSchedule();
 
   // Quality depends on the substep length (contact stiffness, sag under load), not on the caller's step.
   const int needed = int(std::ceil(dt / settings_.maxSubstep - 1e-3f));
   const int substeps = std::clamp(needed, settings_.substeps, 64);
   stepH_ = dt / float(substeps);
-  for (int s = 0; s < substeps; ++s) Substep(stepH_);
+  for (int s = 0; s < substeps; ++s) Substep(stepH_, s);
   FinishStep(dt);
-  stats_.contacts = int(contacts_.size());
+  GatherContacts();
   if (const uint32_t fresh = stats_.overflow & ~overflowLogged_) {
     // Once per limit and solver: dropped candidates mean missed contacts, so the limit must be raised.
     overflowLogged_ |= fresh;
@@ -88,30 +85,11 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
   }
 }
 
-void SoftBodySolver::Substep(float h) {
-  colliderContacts_.clear();
-  for (int it = 0; it < settings_.iterations; ++it) {
-    const bool first = it == 0;
-    // Each body's own constraints touch only its own particles: bodies are solved in parallel.
-    workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, first, h](uint32_t begin, uint32_t end) {
-      for (uint32_t k = begin; k < end; ++k) {
-        Body& b = bodies_[k];
-        if (b.sleeping) continue;
-        if (first) {
-          b.volumeLambda = 0;
-          IntegrateAndMatch(b, h);
-        } else {
-          b.substepCentre = MeanPosition(b);
-        }
-        if (b.surfaceOmega2 != 0) SolveSurface(b, h);
-        SolveVolume(b, h);
-      }
-    });
-    SolveParticlePairs();
-    SolveColliders(h, it == settings_.iterations - 1);
-  }
+void SoftBodySolver::Substep(float h, int substep) {
+  // Restitution of this substep's impacts waits for the next pass's body tasks (or FinishStep): it sets velocities,
+  // so it must follow UpdateVelocities, and there it needs no pass of its own.
+  for (int it = 0; it < settings_.iterations; ++it) RunPass(h, substep, it == 0, it == settings_.iterations - 1);
   UpdateVelocities(h);
-  ApplyRestitution();
 }
 
 void SoftBodySolver::FinishStep(float dt) {
@@ -120,6 +98,7 @@ void SoftBodySolver::FinishStep(float dt) {
     for (uint32_t k = begin; k < end; ++k) {
       Body& b = bodies_[k];
       if (b.sleeping) continue;
+      ApplyRestitution(bodyStep_[k]);  // the last substep's
       const glm::vec3 c = simd::MeanPoint(pos_.data() + b.first, b.count);
       b.diverged = !IsFinite(c);
       if (b.diverged) continue;

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define SM_SPIN_PAUSE() _mm_pause()
-#else
-#define SM_SPIN_PAUSE() ((void)0)
-#endif
 
 namespace sm::softbody {
 
@@ -32,8 +26,9 @@ int ResolveThreadCount(int threads) {
 WorkerPool::WorkerPool(int threads) {
 #if SM_SOFTBODY_THREADS
   const int n = std::max(threads, 1) - 1;
+  ReserveChunks(uint32_t(n + 1) * CHUNKS_PER_THREAD);
   workers_.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
+  for (int i = 0; i < n; ++i) workers_.emplace_back([this, i] { Work(uint32_t(i) + 1); });
 #else
   (void)threads;
 #endif
@@ -45,49 +40,78 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : workers_) t.join();
 }
 
+void WorkerPool::ReserveChunks(uint32_t chunks) {
+  // Only between jobs, so no worker looks at the words while they are replaced.
+  if (chunks <= takenSize_) return;
+  auto words = std::make_unique<std::atomic<uint64_t>[]>(chunks);
+  for (uint32_t c = 0; c < chunks; ++c) words[c].store(1, std::memory_order_relaxed);  // generation 0, taken
+  std::lock_guard<std::mutex> lock(mutex_);
+  taken_ = std::move(words);
+  takenSize_ = chunks;
+}
+
 void WorkerPool::Publish(uint32_t chunks) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t generation = (job_.load(std::memory_order_relaxed) >> 32) + 1;
     done_.store(0, std::memory_order_relaxed);
-    claim_.store(generation << 32, std::memory_order_release);
     job_.store(generation << 32 | chunks, std::memory_order_release);
   }
   wake_.notify_all();
 }
 
-void WorkerPool::Help(uint32_t generation, uint32_t chunks) {
-  uint64_t c = claim_.load(std::memory_order_acquire);
-  for (;;) {
-    if (uint32_t(c >> 32) != generation || uint32_t(c) >= chunks) return;
-    if (!claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
-    const uint32_t index = uint32_t(c);
-    const uint64_t n = count_;
-    const auto begin = uint32_t(n * index / chunks);
-    const auto end = uint32_t(n * (index + 1) / chunks);
-    if (begin < end) call_(ctx_, begin, end);
-    done_.fetch_add(1, std::memory_order_release);
-    c = claim_.load(std::memory_order_acquire);
+bool WorkerPool::Take(uint32_t c, uint32_t generation, int thread) {
+  uint64_t word = taken_[c].load(std::memory_order_relaxed);
+  if (uint32_t(word >> 32) != generation || (word & 1)) return false;
+  if (thread >= 0 && uint32_t(word >> 1 & 0xFFFF) != uint32_t(thread)) return false;
+  return taken_[c].compare_exchange_strong(word, word | 1, std::memory_order_acq_rel, std::memory_order_relaxed);
+}
+
+void WorkerPool::RunChunk(uint32_t c, uint32_t chunks, uint32_t thread) {
+  const uint64_t n = count_;
+  const auto begin = uint32_t(n * c / chunks);
+  const auto end = uint32_t(n * (c + 1) / chunks);
+  if (begin < end) call_(ctx_, begin, end, thread);
+  done_.fetch_add(1, std::memory_order_release);
+}
+
+void WorkerPool::Help(uint32_t generation, uint32_t chunks, uint32_t thread) {
+  for (uint32_t c = 0; c < chunks; ++c) {
+    if (Take(c, generation, int(thread))) RunChunk(c, chunks, thread);
+  }
+  for (uint32_t c = 0; c < chunks; ++c) {
+    if (Take(c, generation, -1)) RunChunk(c, chunks, thread);
   }
 }
 
-void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx) {
+void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx, const uint32_t* owners) {
   call_ = call;
   ctx_ = ctx;
   count_ = count;
+  const uint64_t generation = (job_.load(std::memory_order_relaxed) >> 32) + 1;
+  const auto threads = uint32_t(Threads());
+  for (uint32_t c = 0; c < chunks; ++c) {
+    const uint64_t owner = owners ? owners[c] % threads : uint64_t(c) * threads / chunks;
+    taken_[c].store(generation << 32 | owner << 1, std::memory_order_relaxed);
+  }
   Publish(chunks);
-  Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks);
-  // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted, and giving
-  // the core away here would cost a whole time slice.
-  while (done_.load(std::memory_order_acquire) != chunks) SM_SPIN_PAUSE();
+  Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks, 0);
+  // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted.
+  for (int spin = 0; done_.load(std::memory_order_acquire) != chunks; ++spin) {
+    if (spin < SPIN_ROUNDS) {
+      SpinPause();
+    } else {
+      std::this_thread::yield();  // a preempted worker may be waiting for this very core
+    }
+  }
 }
 
-void WorkerPool::Work() {
+void WorkerPool::Work(uint32_t thread) {
   uint32_t seen = 0;  // the generation at construction: a job may be published before this thread runs
   for (;;) {
     uint64_t job = job_.load(std::memory_order_acquire);
     for (int spin = 0; uint32_t(job >> 32) == seen && spin < SPIN_ROUNDS; ++spin) {
-      SM_SPIN_PAUSE();
+      SpinPause();
       job = job_.load(std::memory_order_acquire);
     }
     if (uint32_t(job >> 32) == seen) {
@@ -96,7 +120,7 @@ void WorkerPool::Work() {
     }
     seen = uint32_t(job >> 32);
     if (stop_.load(std::memory_order_relaxed)) return;
-    Help(seen, uint32_t(job & 0xFFFFFFFFu));
+    Help(seen, uint32_t(job & 0xFFFFFFFFu), thread);
   }
 }
 

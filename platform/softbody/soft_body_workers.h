@@ -9,9 +9,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define SM_SOFTBODY_THREADS 0
@@ -20,6 +25,13 @@
 #endif
 
 namespace sm::softbody {
+
+/// Tells the core the thread is spinning on a shared word (yields the pipeline to its sibling).
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#endif
+}
 
 /// Threads the solver uses for a `threads` setting: 0 = the hardware's, capped at 8; 1 where the platform has none.
 [[nodiscard]] int ResolveThreadCount(int threads);
@@ -48,22 +60,57 @@ class WorkerPool {
       if (count) job(0u, count);
       return;
     }
-    Run(count, chunks, [](void* ctx, uint32_t b, uint32_t e) { (*static_cast<Job*>(ctx))(b, e); }, &job);
+    Run(count, chunks, [](void* ctx, uint32_t b, uint32_t e, uint32_t) { (*static_cast<Job*>(ctx))(b, e); }, &job);
   }
 
+  /// As For(), but job(begin, end, thread) is also told which thread runs it (0 = the caller, up to Threads() - 1),
+  /// for per-thread scratch.
+  template <class Job>
+  void ForThreads(uint32_t count, uint32_t grain, Job&& job) {
+    const uint32_t chunks = std::min(uint32_t(Threads()) * CHUNKS_PER_THREAD, count / std::max(grain, 1u));
+    if (workers_.empty() || chunks < 2) {
+      if (count) job(0u, count, 0u);
+      return;
+    }
+    Run(count, chunks, [](void* ctx, uint32_t b, uint32_t e, uint32_t t) { (*static_cast<Job*>(ctx))(b, e, t); },
+        &job);
+  }
+
+  /// Calls job(index) for every index of [0, count), index k first offered to thread owners[k] % Threads(); a job
+  /// may wait for the result of any job of a lower index. Each thread takes its own indices in increasing order and
+  /// then anyone's in increasing order, so the lowest unfinished index is always being run, and never waits: all
+  /// finish. Returns when all are done. `count` may not exceed ReserveChunks()'.
+  template <class Job>
+  void ForEachInOrder(uint32_t count, const uint32_t* owners, Job&& job) {
+    if (workers_.empty() || count < 2) {
+      for (uint32_t k = 0; k < count; ++k) job(k);
+      return;
+    }
+    Run(count, count, [](void* ctx, uint32_t b, uint32_t, uint32_t) { (*static_cast<Job*>(ctx))(b); }, &job, owners);
+  }
+
+  /// Makes room for jobs of up to `chunks` chunks (For() needs none); only before the first job.
+  void ReserveChunks(uint32_t chunks);
+
  private:
-  using Call = void (*)(void*, uint32_t, uint32_t);
-  void Run(uint32_t count, uint32_t chunks, Call call, void* ctx);
-  void Work();
+  using Call = void (*)(void*, uint32_t, uint32_t, uint32_t);
+  void Run(uint32_t count, uint32_t chunks, Call call, void* ctx, const uint32_t* owners = nullptr);
+  void Work(uint32_t thread);
   void Publish(uint32_t chunks);
-  /// Claims and runs chunks of job `generation` until none is left.
-  void Help(uint32_t generation, uint32_t chunks);
+  /// Claims and runs chunks of job `generation` on thread `thread` until none is left.
+  void Help(uint32_t generation, uint32_t chunks, uint32_t thread);
+  /// Claims chunk `c` for job `generation`; false when it is taken or belongs to another job, or (`thread` >= 0)
+  /// is not that thread's own.
+  bool Take(uint32_t c, uint32_t generation, int thread);
+  void RunChunk(uint32_t c, uint32_t chunks, uint32_t thread);
 
   std::vector<std::thread> workers_;
-  // A job is published as one word, generation << 32 | chunks, and chunks are claimed from a word
-  // generation << 32 | next chunk: a worker late for one job can never claim a chunk of the next.
+  // A job is published as one word, generation << 32 | chunks. Each chunk has a word generation << 32 | owner << 1 |
+  // taken, set up before the job is published and claimed by setting its last bit: a worker late for one job sees
+  // another generation in the words of the next and leaves them alone.
   std::atomic<uint64_t> job_{0};
-  std::atomic<uint64_t> claim_{0};
+  std::unique_ptr<std::atomic<uint64_t>[]> taken_;
+  uint32_t takenSize_ = 0;
   std::atomic<uint32_t> done_{0};  // chunks of the current job finished
   std::atomic<bool> stop_{false};
   std::mutex mutex_;  // with wake_: blocked workers; job_ changes under it, so no wake-up is lost

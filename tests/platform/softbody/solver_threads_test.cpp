@@ -1,5 +1,6 @@
-// The step gives the same bits on any number of threads: a falling, colliding, settling pile after 600 steps. 64
-// balls are split 2, 4 and 5 ways (the least a thread is given is 12 bodies).
+// The step gives the same bits on any number of threads: a falling, colliding, settling pile after 600 steps, its
+// positions and the reports of a step in the middle (collider contacts, body contacts, counters), with the default
+// capacities and with capacities so tight that candidates and reports are dropped.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,8 +10,14 @@
 namespace sm::softbody::test {
 namespace {
 
-std::vector<glm::vec3> PileAfter600Steps(int threads) {
-  SoftBodySolverSettings settings;
+struct PileEnd {
+  std::vector<glm::vec3> positions;
+  std::vector<ContactReport> contacts;
+  std::vector<BodyContact> bodyContacts;
+  StepStats stats;
+};
+
+PileEnd PileAfter600Steps(int threads, SoftBodySolverSettings settings) {
   settings.threads = threads;
   SoftBodySolver s(settings);
   EXPECT_EQ(s.Threads(), threads);
@@ -28,22 +35,49 @@ std::vector<glm::vec3> PileAfter600Steps(int threads) {
   // Commands between steps, a removal and a wake, on the way.
   s.AddVelocity(s.BodyAt(7), {3, 4, 0});
   s.RemoveBody(s.BodyAt(12));
-  StepFor(s, 300, box);
-  std::vector<glm::vec3> out;
+  // The reports of the step the commands woke the pile up for (by the end it may sleep again).
+  s.Step(STEP, box);
+  PileEnd out;
+  out.contacts.assign(s.Contacts().begin(), s.Contacts().end());
+  out.bodyContacts.assign(s.BodyContacts().begin(), s.BodyContacts().end());
+  out.stats = s.LastStepStats();
+  StepFor(s, 299, box);
   for (int b = 0; b < s.BodyCount(); ++b) {
     auto p = s.ParticlePositions(s.BodyAt(b));
-    out.insert(out.end(), p.begin(), p.end());
+    out.positions.insert(out.positions.end(), p.begin(), p.end());
   }
   return out;
 }
 
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
 TEST(SoftBodyThreads, EveryThreadCountGivesTheSameBits) {
-  const std::vector<glm::vec3> single = PileAfter600Steps(1);
-  for (int threads : {2, 4, 8}) {
-    SCOPED_TRACE(testing::Message() << threads << " threads");
-    const std::vector<glm::vec3> multi = PileAfter600Steps(threads);
-    ASSERT_EQ(multi.size(), single.size());
-    EXPECT_EQ(0, std::memcmp(multi.data(), single.data(), single.size() * sizeof(glm::vec3)));
+  SoftBodySolverSettings tight;
+  tight.maxParticlePairs = 3000;
+  tight.maxContacts = 200;
+  const struct {
+    const char* name;
+    SoftBodySolverSettings settings;
+    uint32_t overflow;
+  } cases[] = {{"default capacities", {}, OVERFLOW_NONE},
+               {"tight capacities", tight, OVERFLOW_PARTICLE_PAIRS | OVERFLOW_CONTACTS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PileEnd single = PileAfter600Steps(1, c.settings);
+    EXPECT_EQ(single.stats.overflow, c.overflow);
+    ASSERT_FALSE(single.contacts.empty());
+    ASSERT_FALSE(single.bodyContacts.empty());
+    for (int threads : {2, 4, 8}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      const PileEnd multi = PileAfter600Steps(threads, c.settings);
+      EXPECT_TRUE(SameBits(multi.positions, single.positions));
+      EXPECT_TRUE(SameBits(multi.contacts, single.contacts));
+      EXPECT_TRUE(SameBits(multi.bodyContacts, single.bodyContacts));
+      EXPECT_EQ(0, std::memcmp(&multi.stats, &single.stats, sizeof(StepStats)));
+    }
   }
 }
 

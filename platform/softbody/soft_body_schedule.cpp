@@ -1,0 +1,231 @@
+// One constraint pass of a substep as a list of tasks, shared out over the threads with the same result on any
+// number of them.
+//
+// A pass is: per body, its own constraints (integration and shape fit, surface, volume); per body pair in contact,
+// its particle pairs; per body, its colliders. Each task touches only the particles of its one or two bodies, so the
+// result is fixed once the order of the tasks on each body is: a body's task comes first, its body pairs in solve
+// order next, its colliders last. The tasks are listed in an order that keeps that, and every thread count runs that
+// list: one thread from the front to the back; several take chunks of it, each thread its own first (the chunks of
+// its bodies) and all in increasing order, and a task waits until the tasks before it on its bodies are done (a
+// counter per body). Nothing else is ordered, so there is no barrier
+// between the kinds of work: a pair starts as soon as its two bodies are ready.
+// Body pairs are solved colour by colour (a greedy colouring in body pair order: no two pairs of a colour share a
+// body), so the pairs close together in the list are independent and the threads seldom wait on each other.
+#include <algorithm>
+#include <bit>
+#include <thread>
+
+#include "platform/softbody/soft_body_internal.h"
+#include "platform/softbody/soft_body_workers.h"
+
+namespace sm::softbody {
+
+namespace {
+
+constexpr uint32_t TASK_BODY = 0, TASK_PAIR = 1, TASK_COLLIDE = 2;
+constexpr uint32_t TASK_INDEX = (1u << 30) - 1;
+constexpr uint32_t COLOURS = 64;  // pairs past the last colour all share it (still ordered by the counters)
+// Chunks per thread of each kind of task: enough that a thread held up (waiting, or preempted) leaves work for the
+// others, few enough that claiming them costs little.
+constexpr uint32_t BODY_CHUNKS_PER_THREAD = 4;
+constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 2;
+// Least tasks of each kind in a chunk: below a few microseconds of work the hand-off costs more than it saves.
+constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, COLLIDE_CHUNK_LEAST = 4;
+constexpr uint32_t PAIR_SCRATCH = 16384;  // candidates of one body pair a thread's scratch holds
+constexpr int WAIT_SPINS = 2000;          // about 20 microseconds
+
+}  // namespace
+
+void SoftBodySolver::ReserveStepScratch() {
+  const auto nb = size_t(settings_.maxBodies);
+  const auto nbp = size_t(settings_.maxBodyPairs);
+  particlePairs_.resize(size_t(settings_.maxParticlePairs));
+  pairSpan_.resize(2 * nbp);
+  pairScratch_.resize(size_t(workers_->Threads()));
+  for (PairScratch& s : pairScratch_) {
+    s.nearA.resize(MAX_PARTICLES_PER_BODY);
+    s.nearB.resize(MAX_PARTICLES_PER_BODY);
+    s.x.resize(MAX_PARTICLES_PER_BODY);
+    s.y.resize(MAX_PARTICLES_PER_BODY);
+    s.z.resize(MAX_PARTICLES_PER_BODY);
+    s.d2.resize(MAX_PARTICLES_PER_BODY);
+    s.out.resize(PAIR_SCRATCH);
+  }
+  sweepBounds_.resize(6 * nb);
+  sweepPhase_.resize(nb);
+  sweepFound_.resize(nb);
+  pairFound_.reserve(nbp);
+  pairParams_.reserve(nbp);
+  colourMask_.reserve(nb);
+  colourStart_.reserve(COLOURS + 1);
+  bodyStep_.reserve(nb);
+  stage_ = std::make_unique<StageCounter[]>(nb);
+  tasks_.reserve(2 * nb + nbp);
+  taskChunks_.reserve(2 * nb + nbp + 1);
+  taskOwner_.reserve(2 * nb + nbp);
+  workers_->ReserveChunks(uint32_t(2 * nb + nbp));
+  // Each body records into a slice of its own (see BuildSchedule); twice the limit leaves room for the slices'
+  // slack, so only a scene near the limit itself drops reports.
+  const size_t reports = 2 * size_t(settings_.maxContacts);
+  reports_.resize(reports);
+  reportNext_.resize(reports);
+  reportCollider_.resize(reports);
+  colliderContacts_.resize(reports);
+}
+
+void SoftBodySolver::BuildSchedule() {
+  const auto nb = uint32_t(bodies_.size());
+  bodyStep_.assign(nb, BodyStep{});
+
+  // Colour the body pairs greedily in body pair order and sort them by colour (stable).
+  colourMask_.assign(nb, 0);
+  colourStart_.assign(COLOURS + 1, 0);
+  for (PairParams& p : pairFound_) {
+    const uint64_t used = colourMask_[p.a] | colourMask_[p.b];
+    const uint32_t c = used == ~uint64_t(0) ? COLOURS - 1 : uint32_t(std::countr_zero(~used));
+    colourMask_[p.a] |= uint64_t(1) << c;
+    colourMask_[p.b] |= uint64_t(1) << c;
+    p.stageA = c;
+    colourStart_[c + 1]++;
+  }
+  for (uint32_t c = 0; c < COLOURS; ++c) colourStart_[c + 1] += colourStart_[c];
+  pairParams_.resize(pairFound_.size());
+  for (const PairParams& p : pairFound_) pairParams_[colourStart_[p.stageA]++] = p;  // now colour c ends at [c]
+
+  // Each body's tasks in a pass, numbered: its own first (0), then its pairs in solve order, then its colliders.
+  for (uint32_t k = 0; k < nb; ++k) bodyStep_[k].collideStage = 1;
+  for (PairParams& p : pairParams_) {
+    p.stageA = bodyStep_[p.a].collideStage++;
+    p.stageB = bodyStep_[p.b].collideStage++;
+  }
+
+  // Report slices, in body order: a body can report each of its particles against each candidate collider once.
+  const auto room = uint32_t(reports_.size());
+  uint32_t at = 0;
+  for (uint32_t k = 0; k < nb; ++k) {
+    const Body& b = bodies_[k];
+    if (b.sleeping) continue;
+    BodyStep& bs = bodyStep_[k];
+    bs.reportBegin = at;
+    bs.reportCap = std::min(b.count * b.colliderCount, room - at);
+    at += bs.reportCap;
+  }
+
+  // The pass's tasks and their chunks. A colour's pairs are split so that every thread gets some of it: the next
+  // colour's pairs mostly wait for this one's.
+  tasks_.clear();
+  taskChunks_.clear();
+  taskChunks_.push_back(0);
+  const auto threads = uint32_t(workers_->Threads());
+  auto split = [this, threads](uint32_t pieces, uint32_t least) {
+    const auto from = taskChunks_.back(), n = uint32_t(tasks_.size()) - from;
+    if (threads == 1 || n == 0) return;
+    const uint32_t size = std::max((n + pieces - 1) / pieces, least);
+    for (uint32_t t = from + size; t < from + n; t += size) taskChunks_.push_back(t);
+    taskChunks_.push_back(from + n);
+  };
+  for (uint32_t k = 0; k < nb; ++k) {
+    if (!bodies_[k].sleeping) tasks_.push_back(TASK_BODY << 30 | k);
+  }
+  split(threads * BODY_CHUNKS_PER_THREAD, BODY_CHUNK_LEAST);
+  for (uint32_t c = 0, p = 0; c < COLOURS; ++c) {
+    for (; p < colourStart_[c]; ++p) tasks_.push_back(TASK_PAIR << 30 | p);
+    split(threads * PAIR_CHUNKS_PER_THREAD, PAIR_CHUNK_LEAST);
+  }
+  for (uint32_t k = 0; k < nb; ++k) {
+    const Body& b = bodies_[k];
+    if (!b.sleeping && b.colliderCount > 0) tasks_.push_back(TASK_COLLIDE << 30 | k);
+  }
+  split(threads * BODY_CHUNKS_PER_THREAD, COLLIDE_CHUNK_LEAST);
+  if (taskChunks_.back() != tasks_.size()) taskChunks_.push_back(uint32_t(tasks_.size()));
+
+  // A chunk belongs to the thread of its first body (of a pair: the first one), the thread the bodies' own phases
+  // give it too, so most of a task's particles are still in that core's cache.
+  taskOwner_.clear();
+  for (uint32_t c = 0; c + 1 < uint32_t(taskChunks_.size()); ++c) {
+    const uint32_t task = tasks_[taskChunks_[c]], index = task & TASK_INDEX;
+    const uint32_t body = (task >> 30) == TASK_PAIR ? pairParams_[index].a : index;
+    taskOwner_.push_back(uint32_t(uint64_t(body) * threads / std::max(nb, 1u)));
+  }
+}
+
+void SoftBodySolver::RunPass(float h, int substep, bool first, bool record) {
+  const auto chunks = uint32_t(taskChunks_.size() - 1);
+  const bool sync = workers_->Threads() > 1 && chunks > 1;
+  if (sync) {
+    for (uint32_t k = 0; k < uint32_t(bodies_.size()); ++k) stage_[k].done.store(0, std::memory_order_relaxed);
+  }
+  workers_->ForEachInOrder(chunks, taskOwner_.data(), [this, h, substep, first, record, sync](uint32_t c) {
+    for (uint32_t t = taskChunks_[c]; t < taskChunks_[c + 1]; ++t) RunTask(tasks_[t], h, substep, first, record, sync);
+  });
+}
+
+void SoftBodySolver::RunTask(uint32_t task, float h, int substep, bool first, bool record, bool sync) {
+  const uint32_t index = task & TASK_INDEX;
+  auto wait = [this, sync](uint32_t body, uint32_t stage) {
+    if (!sync) return;
+    // The task waited for is a few microseconds from done, unless its thread was preempted: then give the core
+    // away, it may be the one that thread waits for.
+    for (int spin = 0; stage_[body].done.load(std::memory_order_acquire) != stage; ++spin) {
+      if (spin < WAIT_SPINS) {
+        SpinPause();
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  };
+  auto done = [this, sync](uint32_t body, uint32_t stage) {
+    if (sync) stage_[body].done.store(stage + 1, std::memory_order_release);
+  };
+  switch (task >> 30) {
+    case TASK_BODY: {
+      Body& b = bodies_[index];
+      if (first) {
+        if (substep == 0) {
+          std::fill(reportHead_.begin() + b.first, reportHead_.begin() + b.first + b.count, -1);
+        } else {
+          ApplyRestitution(bodyStep_[index]);  // the bounces of the last substep, after its velocities
+        }
+        b.volumeLambda = 0;
+        IntegrateAndMatch(b, h);
+      } else {
+        b.substepCentre = MeanPosition(b);
+      }
+      if (b.surfaceOmega2 != 0) SolveSurface(b, h);
+      SolveVolume(b, h);
+      done(index, 0);
+      break;
+    }
+    case TASK_PAIR: {
+      const PairParams& p = pairParams_[index];
+      wait(p.a, p.stageA);
+      wait(p.b, p.stageB);
+      SolveBodyPair(p);
+      done(p.a, p.stageA);
+      done(p.b, p.stageB);
+      break;
+    }
+    default:
+      wait(index, bodyStep_[index].collideStage);
+      CollideBody(index, h, record);
+      break;
+  }
+}
+
+void SoftBodySolver::GatherContacts() {
+  contacts_.clear();
+  const auto limit = size_t(settings_.maxContacts);
+  bool dropped = false;
+  for (uint32_t k = 0; k < uint32_t(bodies_.size()); ++k) {
+    if (bodies_[k].sleeping) continue;
+    const BodyStep& bs = bodyStep_[k];
+    dropped |= bs.reportsDropped;
+    const size_t n = std::min(size_t(bs.reportCount), limit - contacts_.size());
+    dropped |= n < bs.reportCount;
+    contacts_.insert(contacts_.end(), reports_.begin() + bs.reportBegin, reports_.begin() + bs.reportBegin + n);
+  }
+  if (dropped) stats_.overflow |= OVERFLOW_CONTACTS;
+  stats_.contacts = int(contacts_.size());
+}
+
+}  // namespace sm::softbody
