@@ -39,8 +39,8 @@ constexpr int WAIT_SPINS = 2000;          // about 20 microseconds
 void SoftBodySolver::ReserveStepScratch() {
   const auto nb = size_t(settings_.maxBodies);
   const auto nbp = size_t(settings_.maxBodyPairs);
-  particlePairs_.resize(size_t(settings_.maxParticlePairs));
-  pairSpan_.resize(2 * nbp);
+  particlePairs_.Resize(size_t(settings_.maxParticlePairs));
+  pairSpan_.Resize(2 * nbp);
   pairScratch_.resize(size_t(workers_->Threads()));
   for (PairScratch& s : pairScratch_) {
     s.nearA.resize(MAX_PARTICLES_PER_BODY);
@@ -49,7 +49,7 @@ void SoftBodySolver::ReserveStepScratch() {
     s.y.resize(MAX_PARTICLES_PER_BODY);
     s.z.resize(MAX_PARTICLES_PER_BODY);
     s.d2.resize(MAX_PARTICLES_PER_BODY);
-    s.out.resize(PAIR_SCRATCH);
+    s.out.Resize(PAIR_SCRATCH);
   }
   sweepBounds_.resize(6 * nb);
   sweepPhase_.resize(nb);
@@ -67,10 +67,10 @@ void SoftBodySolver::ReserveStepScratch() {
   // Each body records into a slice of its own (see BuildSchedule); twice the limit leaves room for the slices'
   // slack, so only a scene near the limit itself drops reports.
   const size_t reports = 2 * size_t(settings_.maxContacts);
-  reports_.resize(reports);
-  reportNext_.resize(reports);
-  reportCollider_.resize(reports);
-  colliderContacts_.resize(reports);
+  reports_.Resize(reports);
+  reportNext_.Resize(reports);
+  reportCollider_.Resize(reports);
+  colliderContacts_.Resize(reports);
 }
 
 void SoftBodySolver::BuildSchedule() {
@@ -222,7 +222,7 @@ void SoftBodySolver::GatherContacts() {
     dropped |= bs.reportsDropped;
     const size_t n = std::min(size_t(bs.reportCount), limit - contacts_.size());
     dropped |= n < bs.reportCount;
-    contacts_.insert(contacts_.end(), reports_.begin() + bs.reportBegin, reports_.begin() + bs.reportBegin + n);
+    contacts_.insert(contacts_.end(), reports_.data() + bs.reportBegin, reports_.data() + bs.reportBegin + n);
   }
   if (dropped) stats_.overflow |= OVERFLOW_CONTACTS;
   stats_.contacts = int(contacts_.size());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/softbody/ball_shape.h"
+#include "platform/softbody/soft_body_store.h"
 #include "platform/softbody/soft_body_types.h"
 
 namespace sm::softbody {
@@ -162,7 +163,7 @@ class SoftBodySolver {
   struct PairScratch {
     std::vector<uint32_t> nearA, nearB;
     std::vector<float> x, y, z, d2;  // nearB's positions, one axis each, and distances
-    std::vector<ParticlePair> out;
+    Store<ParticlePair> out;
   };
   struct alignas(64) StageCounter {  // a line each: the bodies' counters are written by different threads
     std::atomic<uint32_t> done{0};
@@ -244,8 +245,8 @@ class SoftBodySolver {
   std::vector<int32_t> sweepPhase_;   // their phases
   std::vector<uint32_t> sweepFound_;  // scratch: one body's overlaps
   std::vector<BodyPair> bodyPairs_;
-  std::vector<ParticlePair> particlePairs_;  // storage of every body pair's candidates (sized maxParticlePairs)
-  std::vector<uint32_t> pairSpan_;           // per body pair: begin, end into particlePairs_ (2 per pair)
+  Store<ParticlePair> particlePairs_;  // storage of every body pair's candidates (sized maxParticlePairs)
+  Store<uint32_t> pairSpan_;           // per body pair: begin, end into particlePairs_ (2 per pair)
   std::atomic<uint32_t> pairCursor_{0};      // particlePairs_ in use (may run past the end: then overflowed)
   std::vector<PairScratch> pairScratch_;
   std::vector<PairParams> pairParams_;       // in solve order (see BuildSchedule)
@@ -260,10 +261,10 @@ class SoftBodySolver {
   std::vector<uint16_t> colliderRefs_;
   std::vector<uint32_t> islandParent_;
   std::vector<float> islandTimer_;
-  std::vector<ColliderContact> colliderContacts_;  // per awake body's slice (see BodyStep), sized
-  std::vector<ContactReport> reports_;             // per awake body's slice, sized
-  std::vector<int32_t> reportNext_;                // per report: the particle's next report, -1 none
-  std::vector<uint32_t> reportCollider_;           // per report: the collider
+  Store<ColliderContact> colliderContacts_;  // per awake body's slice (see BodyStep), sized
+  Store<ContactReport> reports_;             // per awake body's slice, sized
+  Store<int32_t> reportNext_;                // per report: the particle's next report, -1 none
+  Store<uint32_t> reportCollider_;           // per report: the collider
   std::vector<ContactReport> contacts_;
   std::vector<BodyContact> bodyContacts_;
   StepStats stats_;
