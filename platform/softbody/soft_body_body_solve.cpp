@@ -13,9 +13,10 @@ namespace sm::softbody {
 
 void SoftBodySolver::UpdateBounds(float dt) {
   const float g = glm::length(settings_.gravity);
-  // The speed bound follows a rise at once and a fall slowly. Taken afresh each step it made the pair candidates of
-  // a resting pile flicker: a step with the smaller set missed contacts, the pop raised the bound, the larger set
-  // calmed the pile, and the bound fell again; balls trembled by a third of a particle radius every other step.
+  // The speed bound follows a rise at once and a fall slowly. Taken afresh each step it made the pair
+  // candidates of a resting pile flicker: a step with the smaller set missed contacts, the pop raised the
+  // bound, the larger set calmed the pile, and the bound fell again; balls trembled by a third of a particle
+  // radius every other step.
   const float keep = std::exp(-dt / SPREAD_MEMORY);
   workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, g, dt, keep](uint32_t begin, uint32_t end) {
     using namespace simd;

@@ -15,10 +15,10 @@ std::vector<glm::vec3> AllParticles(const SoftBodySolver& s) {
   return out;
 }
 
-// Two hundred balls dropped into a box, with sleeping off (a sleeping pile would hide a tremble), watched from 8 s to
-// 10 s, when the last of them stopped rolling seconds ago. A trembling particle moves more than 0.003 units in one
-// step (a ball's skin crawling at 0.18 units/s) and turns back in the next; a ball still rolling into place moves
-// its particles the same way step after step and does not count.
+// Two hundred balls dropped into a box, with sleeping off (a sleeping pile would hide a tremble), watched
+// from 8 s to 10 s, when the last of them stopped rolling seconds ago. A trembling particle moves more than
+// 0.003 units in one step (a ball's skin crawling at 0.18 units/s) and turns back in the next; a ball still
+// rolling into place moves its particles the same way step after step and does not count.
 TEST(SoftBodyTremble, SettledPileLiesStill) {
   SoftBodySolverSettings settings;
   settings.allowSleeping = false;
