@@ -13,7 +13,12 @@ namespace sm::softbody {
 
 void SoftBodySolver::UpdateBounds(float dt) {
   const float g = glm::length(settings_.gravity);
-  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, g, dt](uint32_t begin, uint32_t end) {
+  // The speed bound follows a rise at once and a fall slowly. Taken afresh each step it made the pair
+  // candidates of a resting pile flicker: a step with the smaller set missed contacts, the pop raised the
+  // bound, the larger set calmed the pile, and the bound fell again; balls trembled by a third of a particle
+  // radius every other step.
+  const float keep = std::exp(-dt / SPREAD_MEMORY);
+  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, g, dt, keep](uint32_t begin, uint32_t end) {
     using namespace simd;
     const glm::vec3* __restrict p = pos_.data();
     const glm::vec3* __restrict vel = vel_.data();
@@ -70,7 +75,7 @@ void SoftBodySolver::UpdateBounds(float dt) {
       b.invInertia = std::fabs(glm::determinant(inertia)) > 1e-20f ? glm::inverse(inertia) : glm::mat3(0);
       b.centre = c;
       b.velocity = v;
-      b.spread = std::sqrt(maxV2);
+      b.spread = std::max(std::sqrt(maxV2), b.spread * keep);
       b.boundRadius = std::sqrt(maxD2) + b.particleRadius;
       // Contacts can speed a particle up during the step, hence the safety factor on the speed bound.
       b.reach = PairReach(glm::length(v) + b.spread + g * dt, dt, b.particleRadius);

@@ -48,7 +48,7 @@ struct SoftBodySolver::Body {
   float reach = 0;           // how far a particle may travel during this step
   glm::vec3 velocity{0};     // mean particle velocity when the bounds were taken
   glm::mat3 invInertia{0};   // inverse of sum(|r|^2 I - r r^T) over the particles, taken with the bounds
-  float spread = 0;          // fastest particle speed relative to `velocity`
+  float spread = 0;          // particle speed bound relative to `velocity`; falls slowly (SPREAD_MEMORY)
   glm::vec3 lo{0}, hi{0};    // particle spheres' box, grown by `reach`
   float volume = 0;
   float sleepTimer = 0;       // s the body has been at rest (see UpdateRest)
@@ -69,8 +69,16 @@ struct PreparedCollider {
   glm::vec3 normal{0, 1, 0};   // plane normal
 };
 
-/// Distance a particle may close on another during a step, for a relative speed bound `speed`.
-inline float PairReach(float speed, float dt, float particleRadius) { return 1.5f * speed * dt + 0.25f * particleRadius; }
+/// s, time constant of the fall of a body's particle speed bound (Body::spread) once its particles calm.
+inline constexpr float SPREAD_MEMORY = 0.55f;
+
+/// Distance a particle may close on another during a step, for a relative speed bound `speed`. The constant
+/// part covers what no velocity shows: under load, every substep's shape and volume passes push the particles
+/// at the rim of a contact a little into the neighbour ball before the contact pass parts them again. In a
+/// settled 200-ball pile such pairs close by up to 0.41 particle radii from where the step found them.
+inline float PairReach(float speed, float dt, float particleRadius) {
+  return 1.5f * speed * dt + 0.4f * particleRadius;
+}
 
 /// Best-fit rotation of a deformation matrix (sum of outer(current offset, rest offset)), refined from `q` by
 /// iterated axis-angle corrections; stays well behaved for degenerate and inverted matrices.

@@ -267,7 +267,8 @@ void SoftBodySolver::PlaceAtRest(Body& b, glm::vec3 position, glm::quat rotation
   b.rotation = rotation;
   b.centre = position;
   b.boundRadius = std::sqrt(maxD2) + b.particleRadius;
-  b.reach = 0.25f * b.particleRadius;
+  b.spread = 0;
+  b.reach = PairReach(0, 0, b.particleRadius);
   b.lo = lo - glm::vec3(b.particleRadius + b.reach);
   b.hi = hi + glm::vec3(b.particleRadius + b.reach);
   b.volume = b.restVolume;

@@ -27,32 +27,6 @@ std::vector<BodyId> LevelPile(SoftBodySolver& s, uint32_t seed) {
   return ids;
 }
 
-// Balls of radius 0.5 in seeded, non-overlapping spots of an open box `hw` wide, filled in layers from y = 1.
-std::vector<BodyId> DropPile(SoftBodySolver& s, int count, float hw, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> xz(-hw + 0.55f, hw - 0.55f);
-  std::vector<glm::vec3> spots;
-  float top = 2.0f;
-  while (int(spots.size()) < count) {
-    bool placed = false;
-    for (int attempt = 0; attempt < 60 && !placed; ++attempt) {
-      const glm::vec3 p(xz(rng), std::uniform_real_distribution<float>(top - 1.0f, top)(rng), xz(rng));
-      placed = std::all_of(spots.begin(), spots.end(), [&](glm::vec3 q) { return glm::length(p - q) >= 1.05f; });
-      if (placed) spots.push_back(p);
-    }
-    if (!placed) top += 0.125f;
-  }
-  std::vector<BodyId> ids;
-  int phase = 1;
-  for (glm::vec3 p : spots) {
-    BodyDef def;
-    def.position = p;
-    def.phase = phase++;
-    ids.push_back(s.CreateBody({}, def));
-  }
-  return ids;
-}
-
 int StepsUntilAllAsleep(SoftBodySolver& s, int maxSteps, std::span<const Collider> colliders) {
   for (int i = 1; i <= maxSteps; ++i) {
     s.Step(STEP, colliders);
