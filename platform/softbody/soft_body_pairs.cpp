@@ -166,10 +166,13 @@ void SoftBodySolver::SolveBodyPair(const PairParams& pr) {
     const uint32_t i = pairs[k].i, j = pairs[k].j;
     glm::vec3 d = p[i] - p[j];
     const float axial = glm::dot(d, axis);
-    if (axial < 0) {
+    if (axial < 0 && (glm::dot(d, d) < rs2 || axial < -rs)) {
       // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one
       // shell has slipped through the other. Bring the pair back level along that line, so shells can never
-      // interlock, then separate it like any other pair.
+      // interlock, then separate it like any other pair. Only a pair that touches, or one a whole contact
+      // distance past level, has slipped through: a reversed pair at the rim of a contact that does not touch
+      // is two curved surfaces side by side, and levelling it would switch a force on and off as the candidate
+      // set changes, a tremble a resting pile never loses.
       p[i] -= axis * (axial * ka);
       p[j] += axis * (axial * kb);
       d = p[i] - p[j];
