@@ -414,6 +414,8 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   shapeOwner.push_back(index);
   ComputeRecord(index, shapes.back());
   s.built = DimsOf(shapes.back());
+  // Nothing refers to the shape of a disabled collider: freed first, its memory makes the new one.
+  s.shape.reset();
   s.shape = BuildShape(s.built, shapes.back().layer);
   s.syncedVersion = ChainVersion(c.transform());
   s.dirty = false;
