@@ -197,7 +197,9 @@ void AudioSystem::Preload(const ClipPtr& clip) {
   if (!clip || clip->samples.empty() || !EnsureDevice()) return;
   const uint32_t buffer = BufferOf(clip);
   if (!buffer) return;
-  // A few voices per clip, from those holding no buffer yet: enough for the sounds of a quick chain of merges.
+  // A few voices per clip, from those holding no buffer yet: enough for the sounds of a quick chain of merges. The
+  // first starts of voices make the library allocate too (measured with bench/app's malloc counter): each voice is
+  // started once here, silent and stopped at once, so that the plays in the level do not.
   constexpr int BOUND_PER_CLIP = VOICE_COUNT / 4;
   int bound = 0;
   for (const Voice& v : voices_) bound += v.bound == buffer ? 1 : 0;
@@ -205,6 +207,9 @@ void AudioSystem::Preload(const ClipPtr& clip) {
     if (bound < BOUND_PER_CLIP && !v.active && v.bound == 0) {
       Bind(v, buffer);
       ++bound;
+      alSourcef(v.source, AL_GAIN, 0.0f);
+      alSourcePlay(v.source);
+      alSourceStop(v.source);
     }
 }
 
