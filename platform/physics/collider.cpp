@@ -111,7 +111,7 @@ void Collider::OnDestroy() {
   if (PhysicsWorldImpl* m = ImplOf(*this)) m->ReleaseCollider(*this);
 }
 
-void Collider::Preallocate() { world().GetSystem<PhysicsWorld>().impl().ReserveCollider(shapeType()); }
+void Collider::Preallocate() { PhysicsWorldImpl::ReserveCollider(shapeType()); }
 
 void Collider::OnParentChanged() {
   if (!id_) return;
