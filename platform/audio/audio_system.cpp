@@ -177,8 +177,8 @@ void AudioSystem::DeleteBuffer(uint32_t buffer) {
   alDeleteBuffers(1, &id);
 }
 
-// Attaching a buffer makes the library allocate (its queue of the source), so a released voice keeps its buffer and
-// plays it again without attaching it anew.
+// Attaching a buffer to a source makes the library allocate, so a released voice keeps its buffer and plays it again
+// without attaching it anew.
 void AudioSystem::Bind(Voice& v, uint32_t buffer) {
   if (v.bound == buffer) return;
   alSourcei(v.source, AL_BUFFER, ALint(buffer));
