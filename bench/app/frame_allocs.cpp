@@ -4,6 +4,11 @@
 //   build/bench/app/frame_allocs                       # levels 1, 5 and 10
 //   SM_ALLOC_SITES=20 build/bench/app/frame_allocs     # also the 20 call stacks that allocate most in steady play
 //   build/bench/app/frame_allocs --benchmark_counters_tabular=true
+//   LD_PRELOAD=build/bench/app/libsm_malloc_count.so build/bench/app/frame_allocs   # the C allocator's calls too
+//
+// Preloaded, the malloc counter (malloc_count.c) adds steady_mallocs_per_frame and steady_frames_mallocing: every
+// call of malloc and its kin, those of operator new included, from any library (the sound library allocates with
+// malloc); SM_ALLOC_SITES then records the stacks of those calls instead.
 //
 // Which frames count: a frame runs from one PollInput to the next (so the bot and the run report's per-frame work
 // are in it). The frame in which the level's scene is built (its load at step 9) and the frame after it (where the
@@ -47,6 +52,13 @@ size_t g_siteCount = 0;
 bool g_recording = false;
 bool g_inHook = false;
 
+// The preloaded malloc counter, when there is one.
+using MallocCountFn = uint64_t (*)();
+using MallocHookFn = void (*)(void (*)(std::size_t));
+const MallocCountFn g_mallocCount = reinterpret_cast<MallocCountFn>(dlsym(RTLD_DEFAULT, "sm_malloc_count"));
+const MallocHookFn g_setMallocHook = reinterpret_cast<MallocHookFn>(dlsym(RTLD_DEFAULT, "sm_set_malloc_hook"));
+uint64_t MallocCount() { return g_mallocCount ? g_mallocCount() : 0; }
+
 void RecordSite(std::size_t) {
   if (!g_recording || g_inHook || g_siteCount >= MAX_SITES) return;
   g_inHook = true;
@@ -60,22 +72,25 @@ class FrameProbe final : public sm::WorldSystem {
  public:
   explicit FrameProbe(sm::World&) { order = INT_MIN; }
   void PollInput() override {
-    const uint64_t now = sm::bench::AllocationCount();
-    if (started_) Close(now - last_);
+    const uint64_t now = sm::bench::AllocationCount(), mallocs = MallocCount();
+    if (started_) Close(now - last_, mallocs - lastMallocs_);
     started_ = true;
     last_ = now;
+    lastMallocs_ = mallocs;
     loadedThisFrame_ = false;
   }
   void SceneLoaded() override { loadedThisFrame_ = true; }
   // The run's last frame has no PollInput after it.
   void Finish() {
-    if (started_) Close(sm::bench::AllocationCount() - last_);
+    if (started_) Close(sm::bench::AllocationCount() - last_, MallocCount() - lastMallocs_);
     started_ = false;
     g_recording = false;
   }
 
   int64_t steadyFrames = 0, loadFrames = 0, framesWithAllocs = 0;
   uint64_t steadyAllocs = 0, loadAllocs = 0, worstFrame = 0;
+  uint64_t steadyMallocs = 0;
+  int64_t framesWithMallocs = 0;
   // The same per level played (level k of the run: after its k-th scene load).
   static constexpr int MAX_LEVELS = 16;
   int levels = 0;
@@ -83,7 +98,7 @@ class FrameProbe final : public sm::WorldSystem {
   uint64_t levelAllocs[MAX_LEVELS] = {};
 
  private:
-  void Close(uint64_t allocs) {
+  void Close(uint64_t allocs, uint64_t mallocs) {
     // Sites recorded in a frame that turns out to be a load frame are not steady play.
     if (loadedThisFrame_) g_siteCount = frameSites_;
     if (loadedThisFrame_) {
@@ -100,6 +115,8 @@ class FrameProbe final : public sm::WorldSystem {
       steadyAllocs += allocs;
       worstFrame = std::max(worstFrame, allocs);
       if (allocs) ++framesWithAllocs;
+      steadyMallocs += mallocs;
+      if (mallocs) ++framesWithMallocs;
       if (levels < MAX_LEVELS) {
         ++levelFrames[levels];
         levelAllocs[levels] += allocs;
@@ -112,7 +129,7 @@ class FrameProbe final : public sm::WorldSystem {
     frameSites_ = g_siteCount;
   }
   size_t frameSites_ = 0;
-  uint64_t last_ = 0;
+  uint64_t last_ = 0, lastMallocs_ = 0;
   bool started_ = false, loadedThisFrame_ = false, seenLoad_ = false;
   int afterLoad_ = 0;
 };
@@ -159,7 +176,10 @@ void PrintSites(int top) {
 void RunLevels(benchmark::State& state, int progress, int levels) {
   setenv("ALSOFT_DRIVERS", "null", 0);
   const char* sites = std::getenv("SM_ALLOC_SITES");
-  if (sites) sm::bench::SetAllocationHook(&RecordSite);
+  if (sites && g_setMallocHook)
+    g_setMallocHook(&RecordSite);
+  else if (sites)
+    sm::bench::SetAllocationHook(&RecordSite);
   std::FILE* devnull = std::fopen("/dev/null", "w");
   FrameProbe* probe = nullptr;
   double gameSeconds = 0, wallSeconds = 0;
@@ -189,6 +209,11 @@ void RunLevels(benchmark::State& state, int progress, int levels) {
     state.counters["load_frames"] = double(probe->loadFrames);
     state.counters["load_allocs"] = double(probe->loadAllocs);
     // Spawns that found a prefilled pool empty (each made a fresh clone, which allocates).
+    if (g_mallocCount) {
+      state.counters["steady_mallocs_per_frame"] =
+          probe->steadyFrames ? double(probe->steadyMallocs) / double(probe->steadyFrames) : 0;
+      state.counters["steady_frames_mallocing"] = double(probe->framesWithMallocs);
+    }
     state.counters["pool_misses"] = double(session->world().poolMisses());
     if (levels > 1)
       for (int k = 0; k <= probe->levels && k < FrameProbe::MAX_LEVELS; ++k) {
@@ -203,6 +228,7 @@ void RunLevels(benchmark::State& state, int progress, int levels) {
     fs::remove_all(dir, ec);
   }
   sm::bench::SetAllocationHook(nullptr);
+  if (g_setMallocHook) g_setMallocHook(nullptr);
   std::fclose(devnull);
   if (wallSeconds > 0) state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
   if (sites) PrintSites(std::max(1, std::atoi(sites)));

@@ -83,6 +83,7 @@ void AudioSystem::CloseDevice() {
     if (v.active) Release(v);
     if (v.source) alDeleteSources(1, &v.source);
     v.source = 0;
+    v.bound = 0;
   }
   for (auto& [clip, entry] : buffers_) alDeleteBuffers(1, &entry.buffer);
   buffers_.clear();
@@ -116,8 +117,8 @@ uint32_t AudioSystem::BufferOf(const ClipPtr& clip) {
   auto it = buffers_.find(clip.get());
   if (it != buffers_.end()) {
     if (it->second.clip.lock() == clip) return it->second.buffer;
-    // An old clip freed at this address: its buffer is no longer attached to any voice.
-    alDeleteBuffers(1, &it->second.buffer);
+    // An old clip freed at this address: no voice plays its buffer any more.
+    DeleteBuffer(it->second.buffer);
     buffers_.erase(it);
   }
   if (buffers_.size() >= sweepAt_) {
@@ -143,7 +144,7 @@ void AudioSystem::SweepBuffers() {
   device_.MakeCurrent();
   for (auto it = buffers_.begin(); it != buffers_.end();) {
     if (it->second.clip.expired()) {
-      alDeleteBuffers(1, &it->second.buffer);
+      DeleteBuffer(it->second.buffer);
       it = buffers_.erase(it);
     } else {
       ++it;
@@ -168,9 +169,24 @@ bool AudioSystem::SourcePlaying(const Voice& v) const {
   return state == AL_PLAYING || state == AL_INITIAL;
 }
 
+void AudioSystem::DeleteBuffer(uint32_t buffer) {
+  // A buffer still attached to a source cannot be deleted; only idle voices keep one.
+  for (Voice& v : voices_)
+    if (v.bound == buffer) Bind(v, 0);
+  ALuint id = buffer;
+  alDeleteBuffers(1, &id);
+}
+
+// Attaching a buffer to a source makes the library allocate, so a released voice keeps its buffer and plays it again
+// without attaching it anew.
+void AudioSystem::Bind(Voice& v, uint32_t buffer) {
+  if (v.bound == buffer) return;
+  alSourcei(v.source, AL_BUFFER, ALint(buffer));
+  v.bound = buffer;
+}
+
 void AudioSystem::Release(Voice& v) {
   alSourceStop(v.source);
-  alSourcei(v.source, AL_BUFFER, 0);
   v.active = false;
   v.clip.reset();
   v.owner = {};
@@ -178,17 +194,41 @@ void AudioSystem::Release(Voice& v) {
 }
 
 void AudioSystem::Preload(const ClipPtr& clip) {
-  if (clip && !clip->samples.empty() && EnsureDevice()) (void)BufferOf(clip);
+  if (!clip || clip->samples.empty() || !EnsureDevice()) return;
+  const uint32_t buffer = BufferOf(clip);
+  if (!buffer) return;
+  // A few voices per clip, from those holding no buffer yet: enough for the sounds of a quick chain of merges. The
+  // first starts of voices make the library allocate too (measured with bench/app's malloc counter): each voice is
+  // started once here, silent and stopped at once, so that the plays in the level do not.
+  constexpr int BOUND_PER_CLIP = VOICE_COUNT / 4;
+  int bound = 0;
+  for (const Voice& v : voices_) bound += v.bound == buffer ? 1 : 0;
+  for (Voice& v : voices_)
+    if (bound < BOUND_PER_CLIP && !v.active && v.bound == 0) {
+      Bind(v, buffer);
+      ++bound;
+      alSourcef(v.source, AL_GAIN, 0.0f);
+      alSourcePlay(v.source);
+      alSourceStop(v.source);
+    }
 }
 
 VoiceId AudioSystem::Play(const ClipPtr& clip, const VoiceParams& params, Handle owner) {
   if (!clip || clip->samples.empty() || !EnsureDevice()) return {};
+  uint32_t buffer = BufferOf(clip);
+  if (!buffer) return {};
+  // An idle voice holding this clip's buffer, else one holding none, else any idle one.
   Voice* slot = nullptr;
-  for (Voice& v : voices_)
-    if (!v.active) {
+  int rank = 3;
+  for (Voice& v : voices_) {
+    if (v.active) continue;
+    const int r = v.bound == buffer ? 0 : v.bound == 0 ? 1 : 2;
+    if (r < rank) {
       slot = &v;
-      break;
+      rank = r;
     }
+    if (rank == 0) break;
+  }
   if (!slot) {
     for (Voice& v : voices_)
       if (!v.loop && (!slot || v.startSerial < slot->startSerial)) slot = &v;
@@ -199,14 +239,12 @@ VoiceId AudioSystem::Play(const ClipPtr& clip, const VoiceParams& params, Handle
     }
     Release(*slot);
   }
-  uint32_t buffer = BufferOf(clip);
-  if (!buffer) return {};
   slot->active = true;
   slot->loop = params.loop;
   slot->owner = owner;
   slot->clip = clip;
   slot->startSerial = ++serial_;
-  alSourcei(slot->source, AL_BUFFER, ALint(buffer));
+  Bind(*slot, buffer);
   alSourcef(slot->source, AL_GAIN, ClampVolume(params.volume));
   alSourcef(slot->source, AL_PITCH, ClampPitch(params.pitch));
   alSourcei(slot->source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);

@@ -60,8 +60,8 @@ class AudioSystem final : public WorldSystem {
   /// cached by name. Null (logged once per name) when the file is missing or bad.
   [[nodiscard]] ClipPtr LoadClip(std::string_view path);
 
-  /// Gives `clip` its device buffer now (opening the device when it is not open yet), so that its first Play
-  /// allocates nothing. For a scene's load.
+  /// Gives `clip` its device buffer now (opening the device when it is not open yet) and attaches it to a few idle
+  /// voices, so that its plays allocate nothing. For a scene's load.
   void Preload(const ClipPtr& clip);
   /// Starts `clip` on a free voice owned by `owner` (a component handle, for StopOwner). When all voices are busy
   /// the oldest non-looping one is taken over. None when there is no device or every voice loops.
@@ -88,6 +88,7 @@ class AudioSystem final : public WorldSystem {
     uint32_t generation = 1;
     bool active = false;
     bool loop = false;
+    uint32_t bound = 0;        // the buffer attached to the source (ALuint), kept when the voice is released
     uint64_t startSerial = 0;  // for taking over the oldest
     Handle owner;
     ClipPtr clip;  // keeps the buffer's clip alive while it plays
@@ -102,6 +103,8 @@ class AudioSystem final : public WorldSystem {
   bool SourcePlaying(const Voice& v) const;
   void Release(Voice& v);
   uint32_t BufferOf(const ClipPtr& clip);
+  void Bind(Voice& v, uint32_t buffer);
+  void DeleteBuffer(uint32_t buffer);
   void SweepBuffers();
   void CloseDevice();
 

@@ -111,6 +111,8 @@ void Collider::OnDestroy() {
   if (PhysicsWorldImpl* m = ImplOf(*this)) m->ReleaseCollider(*this);
 }
 
+void Collider::Preallocate() { PhysicsWorldImpl::ReserveCollider(shapeType()); }
+
 void Collider::OnParentChanged() {
   if (!id_) return;
   if (PhysicsWorldImpl* m = ImplOf(*this)) m->QueueAttach(*this);

@@ -47,6 +47,7 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void Preallocate() override;
   void OnParentChanged() override;
   ~Collider() override;
 

@@ -65,6 +65,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(World& w, PhysicsWorld& o)
   pending.reserve(128);
   delivering.reserve(128);
   rayStack.resize(btDbvt::DOUBLE_STACKSIZE * 2);
+  dynamics.getCollisionObjectArray().reserve(int(COLLIDERS));
+  // The broadphase trees' pair-search stacks, which they would size at their first moved proxy, in play.
+  for (btDbvt& tree : broadphase.m_sets) tree.m_stkStack.resize(btDbvt::DOUBLE_STACKSIZE);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -411,6 +414,8 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   shapeOwner.push_back(index);
   ComputeRecord(index, shapes.back());
   s.built = DimsOf(shapes.back());
+  // Nothing refers to the shape of a disabled collider: freed first, its memory makes the new one.
+  s.shape.reset();
   s.shape = BuildShape(s.built, shapes.back().layer);
   s.syncedVersion = ChainVersion(c.transform());
   s.dirty = false;
@@ -418,6 +423,19 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   RebuildDirtyBodies();
   // The record's velocity and `attached` depend on the body found.
   ComputeRecord(index, shapes[size_t(s.dense)]);
+}
+
+void PhysicsWorldImpl::ReserveCollider(ShapeType type) {
+  // AddCollider's collision object and shape; entering the broadphase makes a proxy, a leaf of its tree and the
+  // inner node above that leaf.
+  size_t shape = sizeof(btSphereShape);
+  if (type == ShapeType::Box) shape = sizeof(btBoxShape);
+  if (type == ShapeType::Capsule) shape = sizeof(btCapsuleShape);
+  if (type == ShapeType::Plane) shape = sizeof(btStaticPlaneShape);
+  ReserveBulletMemory(sizeof(btCollisionObject), 1);
+  ReserveBulletMemory(shape, 1);
+  ReserveBulletMemory(sizeof(btDbvtProxy), 1);
+  ReserveBulletMemory(sizeof(btDbvtNode), 2);
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider& c) {

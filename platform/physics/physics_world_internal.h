@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/transform.h"
+#include "platform/physics/bullet_memory.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact.h"
 #include "platform/physics/physics_settings.h"
@@ -136,6 +137,10 @@ class PhysicsWorldImpl {
   PhysicsWorldImpl(World& w, PhysicsWorld& owner);
   ~PhysicsWorldImpl();
 
+  /// First member: Bullet's allocator is ours before the members below allocate.
+  struct RoutedMemory {
+    RoutedMemory() { RouteBulletMemory(); }
+  } routedMemory;
   World& world;
   PhysicsWorld& owner;
   PhysicsSettings settings;
@@ -189,6 +194,8 @@ class PhysicsWorldImpl {
                : nullptr;
   }
   void AddCollider(Collider& c);
+  /// Puts aside the Bullet memory a collider of `type` takes when it is first enabled (for clones made ahead).
+  static void ReserveCollider(ShapeType type);
   void RemoveCollider(Collider& c);
   void ReleaseCollider(Collider& c);
   void ColliderChanged(Collider& c);  // shape parameter or trigger flag

@@ -1,3 +1,4 @@
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -167,6 +168,32 @@ TEST_F(SilentAudio, WhenEveryVoiceIsBusyTheOldestOneShotIsTakenOver) {
   looped->Play();
   EXPECT_EQ(audio.playingCount(), AudioSystem::VOICE_COUNT);
   EXPECT_TRUE(looped->isPlaying());
+}
+
+TEST_F(SilentAudio, VoicesKeepTheirClipsBetweenPlaysAndLetFreedClipsGo) {
+  // Released voices keep their clip's buffer attached: a replay must still start from the clip's beginning, and a
+  // clip switching voices over must play its own samples (its own length).
+  ClipPtr shorter = Tone(0.2f), longer = Tone(0.6f);
+  audio.Preload(shorter);
+  for (int round = 0; round < 3; ++round) {
+    VoiceId v = audio.Play(shorter, {}, {});
+    Run(0.14f);
+    EXPECT_TRUE(audio.IsPlaying(v)) << "round " << round;
+    Run(0.1f);
+    EXPECT_FALSE(audio.IsPlaying(v)) << "round " << round;
+  }
+  for (int i = 0; i < AudioSystem::VOICE_COUNT; ++i) audio.Play(longer, {}, {});
+  Run(0.4f);
+  EXPECT_EQ(audio.playingCount(), AudioSystem::VOICE_COUNT) << "every voice plays the longer clip now";
+  Run(0.3f);
+  EXPECT_EQ(audio.playingCount(), 0);
+  // Idle voices still hold the freed clip's buffer: the sweep must detach it before deleting it.
+  longer.reset();
+  alGetError();
+  audio.SceneLoaded();
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  VoiceId v = audio.Play(shorter, {}, {});
+  EXPECT_TRUE(audio.IsPlaying(v));
 }
 
 TEST(AudioDevice, DefaultOutputOpensInTheTestEnvironment) {
