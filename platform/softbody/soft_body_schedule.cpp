@@ -2,7 +2,8 @@
 // number of them.
 //
 // A pass is: per body, its own constraints (integration and shape fit, surface, volume); per body pair in contact,
-// its particle pairs; per body, its colliders. Each task touches only the particles of its one or two bodies, so the
+// its particle pairs; per body, its colliders (and after a substep's last pass its velocities, after the step's
+// last its figures of the step). Each task touches only the particles of its one or two bodies, so the
 // result is fixed once the order of the tasks on each body is: a body's task comes first, its body pairs in solve
 // order next, its colliders last. The tasks are listed in an order that keeps that, and every thread count runs that
 // list: one thread from the front to the back; several take chunks of it, each thread its own first (the chunks of
@@ -22,7 +23,7 @@ namespace sm::softbody {
 
 namespace {
 
-constexpr uint32_t TASK_BODY = 0, TASK_PAIR = 1, TASK_COLLIDE = 2;
+constexpr uint32_t TASK_BODY = 0, TASK_PAIR = 1, TASK_FINAL = 2;
 constexpr uint32_t TASK_INDEX = (1u << 30) - 1;
 constexpr uint32_t COLOURS = 64;  // pairs past the last colour all share it (still ordered by the counters)
 // Chunks per thread of each kind of task: enough that a thread held up (waiting, or preempted) leaves work for the
@@ -30,7 +31,8 @@ constexpr uint32_t COLOURS = 64;  // pairs past the last colour all share it (st
 constexpr uint32_t BODY_CHUNKS_PER_THREAD = 4;
 constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 2;
 // Least tasks of each kind in a chunk: below a few microseconds of work the hand-off costs more than it saves.
-constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, COLLIDE_CHUNK_LEAST = 4;
+constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, FINAL_CHUNK_LEAST = 4;
+constexpr uint32_t CHUNK_MOST = 64;  // a chunk's waiting tasks are one bit each of a word
 constexpr uint32_t PAIR_SCRATCH = 16384;  // candidates of one body pair a thread's scratch holds
 constexpr int WAIT_SPINS = 2000;          // about 20 microseconds
 
@@ -120,7 +122,7 @@ void SoftBodySolver::BuildSchedule() {
   auto split = [this, threads](uint32_t pieces, uint32_t least) {
     const auto from = taskChunks_.back(), n = uint32_t(tasks_.size()) - from;
     if (threads == 1 || n == 0) return;
-    const uint32_t size = std::max((n + pieces - 1) / pieces, least);
+    const uint32_t size = std::min(std::max((n + pieces - 1) / pieces, least), CHUNK_MOST);
     for (uint32_t t = from + size; t < from + n; t += size) taskChunks_.push_back(t);
     taskChunks_.push_back(from + n);
   };
@@ -132,11 +134,14 @@ void SoftBodySolver::BuildSchedule() {
     for (; p < colourStart_[c]; ++p) tasks_.push_back(TASK_PAIR << 30 | p);
     split(threads * PAIR_CHUNKS_PER_THREAD, PAIR_CHUNK_LEAST);
   }
+  uint32_t most = 0;
   for (uint32_t k = 0; k < nb; ++k) {
-    const Body& b = bodies_[k];
-    if (!b.sleeping && b.colliderCount > 0) tasks_.push_back(TASK_COLLIDE << 30 | k);
+    if (bodies_[k].sleeping) continue;
+    tasks_.push_back(TASK_FINAL << 30 | k);
+    most = std::max(most, bodyStep_[k].collideStage);
   }
-  split(threads * BODY_CHUNKS_PER_THREAD, COLLIDE_CHUNK_LEAST);
+  split(threads * BODY_CHUNKS_PER_THREAD, FINAL_CHUNK_LEAST);
+  passStride_ = most + 1;
   if (taskChunks_.back() != tasks_.size()) taskChunks_.push_back(uint32_t(tasks_.size()));
 
   // A chunk belongs to the thread of its first body (of a pair: the first one), the thread the bodies' own phases
@@ -149,65 +154,112 @@ void SoftBodySolver::BuildSchedule() {
   }
 }
 
-void SoftBodySolver::RunPass(float h, int substep, bool first, bool record) {
+void SoftBodySolver::RunPass(Pass pass) {
   const auto chunks = uint32_t(taskChunks_.size() - 1);
-  const bool sync = workers_->Threads() > 1 && chunks > 1;
-  if (sync) {
-    for (uint32_t k = 0; k < uint32_t(bodies_.size()); ++k) stage_[k].done.store(0, std::memory_order_relaxed);
+  if (pass.sync) {
+    // The counters only grow, each pass from where the last one left them, so no thread has to reset the lines
+    // the others wrote; only long before they would wrap do they start from zero again.
+    if (passBase_ > (1u << 31)) {
+      for (int k = 0; k < settings_.maxBodies; ++k) stage_[k].done.store(0, std::memory_order_relaxed);
+      passBase_ = 0;
+    }
+    pass.base = passBase_;
+    passBase_ += passStride_;
   }
-  workers_->ForEachInOrder(chunks, taskOwner_.data(), [this, h, substep, first, record, sync](uint32_t c) {
-    for (uint32_t t = taskChunks_[c]; t < taskChunks_[c + 1]; ++t) RunTask(tasks_[t], h, substep, first, record, sync);
-  });
-}
-
-void SoftBodySolver::RunTask(uint32_t task, float h, int substep, bool first, bool record, bool sync) {
-  const uint32_t index = task & TASK_INDEX;
-  auto wait = [this, sync](uint32_t body, uint32_t stage) {
-    if (!sync) return;
-    // The task waited for is a few microseconds from done, unless its thread was preempted: then give the core
-    // away, it may be the one that thread waits for.
-    for (int spin = 0; stage_[body].done.load(std::memory_order_acquire) != stage; ++spin) {
-      if (spin < WAIT_SPINS) {
+  workers_->ForEachInOrder(chunks, taskOwner_.data(), [this, &pass](uint32_t c) {
+    const uint32_t begin = taskChunks_[c], end = taskChunks_[c + 1];
+    if (!pass.sync) {
+      for (uint32_t t = begin; t < end; ++t) RunTask(tasks_[t], pass);
+      return;
+    }
+    // The tasks of a chunk are of one kind and (but in the last colour) share no body, so their order is free: a
+    // task that is not ready yet is passed over for those that are, and the chunk waits only when none is. The
+    // counters still hold every body to its order, so this changes no result.
+    uint64_t waiting = 0;
+    for (uint32_t t = begin; t < end; ++t) {
+      if (TaskReady(tasks_[t], pass.base)) {
+        RunTask(tasks_[t], pass);
+      } else {
+        waiting |= uint64_t(1) << (t - begin);
+      }
+    }
+    for (int spin = 0; waiting != 0;) {
+      bool ran = false;
+      for (uint64_t m = waiting; m != 0; m &= m - 1) {
+        const int bit = std::countr_zero(m);
+        const uint32_t task = tasks_[begin + uint32_t(bit)];
+        if (!TaskReady(task, pass.base)) continue;
+        RunTask(task, pass);
+        waiting &= ~(uint64_t(1) << bit);
+        ran = true;
+      }
+      if (ran) {
+        spin = 0;
+      } else if (++spin < WAIT_SPINS) {
         SpinPause();
       } else {
+        // The task waited for is a few microseconds from done, unless its thread was preempted: then give the
+        // core away, it may be the one that thread waits for.
         std::this_thread::yield();
       }
     }
+  });
+}
+
+bool SoftBodySolver::TaskReady(uint32_t task, uint32_t base) const {
+  const uint32_t index = task & TASK_INDEX;
+  auto at = [this, base](uint32_t body, uint32_t stage) {
+    return stage_[body].done.load(std::memory_order_acquire) == base + stage;
   };
-  auto done = [this, sync](uint32_t body, uint32_t stage) {
-    if (sync) stage_[body].done.store(stage + 1, std::memory_order_release);
+  switch (task >> 30) {
+    case TASK_BODY:
+      return true;
+    case TASK_PAIR: {
+      const PairParams& p = pairParams_[index];
+      return at(p.a, p.stageA) && at(p.b, p.stageB);
+    }
+    default:
+      return at(index, bodyStep_[index].collideStage);
+  }
+}
+
+void SoftBodySolver::RunTask(uint32_t task, const Pass& pass) {
+  const uint32_t index = task & TASK_INDEX;
+  auto done = [this, &pass](uint32_t body, uint32_t stage) {
+    if (pass.sync) stage_[body].done.store(pass.base + stage + 1, std::memory_order_release);
   };
   switch (task >> 30) {
     case TASK_BODY: {
       Body& b = bodies_[index];
-      if (first) {
-        if (substep == 0) {
+      if (pass.first) {
+        if (pass.substep == 0) {
           std::fill(reportHead_.begin() + b.first, reportHead_.begin() + b.first + b.count, -1);
         } else {
           ApplyRestitution(bodyStep_[index]);  // the bounces of the last substep, after its velocities
         }
         b.volumeLambda = 0;
-        IntegrateAndMatch(b, h);
+        IntegrateAndMatch(b, pass.h);
       } else {
         b.substepCentre = MeanPosition(b);
       }
-      if (b.surfaceOmega2 != 0) SolveSurface(b, h);
-      SolveVolume(b, h);
+      if (b.surfaceOmega2 != 0) SolveSurface(b, pass.h);
+      SolveVolume(b, pass.h);
       done(index, 0);
       break;
     }
     case TASK_PAIR: {
       const PairParams& p = pairParams_[index];
-      wait(p.a, p.stageA);
-      wait(p.b, p.stageB);
       SolveBodyPair(p);
       done(p.a, p.stageA);
       done(p.b, p.stageB);
       break;
     }
     default:
-      wait(index, bodyStep_[index].collideStage);
-      CollideBody(index, h, record);
+      // The body's last task of the pass: nothing else touches its particles until the pass is over.
+      CollideBody(index, pass.h, pass.last);
+      if (!pass.last) break;
+      UpdateVelocities(bodies_[index], pass.h);
+      if (pass.finish) FinishBody(index);
       break;
   }
 }
