@@ -14,6 +14,7 @@
 // body), so the pairs close together in the list are independent and the threads seldom wait on each other.
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <thread>
 
 #include "platform/softbody/soft_body_internal.h"
@@ -64,7 +65,12 @@ void SoftBodySolver::ReserveStepScratch() {
   stage_ = std::make_unique<StageCounter[]>(nb);
   tasks_.reserve(2 * nb + nbp);
   taskChunks_.reserve(2 * nb + nbp + 1);
-  taskOwner_.reserve(2 * nb + nbp);
+  taskOwner_.reserve(2 * nb + nbp + 1);
+  taskHome_.reserve(2 * nb + nbp);
+  homeOrder_.reserve(nb);
+  homeKey_.reserve(nb);
+  homeThread_.resize(nb);
+  homeCount_.reserve(size_t(workers_->Threads()) + 1);
   workers_->ReserveChunks(uint32_t(2 * nb + nbp));
   // Each body records into a slice of its own (see BuildSchedule); twice the limit leaves room for the slices'
   // slack, so only a scene near the limit itself drops reports.
@@ -113,44 +119,107 @@ void SoftBodySolver::BuildSchedule() {
     at += bs.reportCap;
   }
 
-  // The pass's tasks and their chunks. A colour's pairs are split so that every thread gets some of it: the next
-  // colour's pairs mostly wait for this one's.
+  // Where each awake body's work goes first: the pile cut into one compact patch per thread along a Z-order curve
+  // through the centres. A pair then mostly joins two bodies of one thread, whose particles are still in that
+  // core's cache from their own task, and seldom waits for another thread. This sets only the chunks and the order
+  // of tasks that share no body, never a result.
+  const auto threads = uint32_t(workers_->Threads());
+  homeOrder_.clear();
+  for (uint32_t k = 0; k < nb; ++k) {
+    if (!bodies_[k].sleeping) homeOrder_.push_back(k);
+  }
+  const auto awake = uint32_t(homeOrder_.size());
+  if (threads > 1 && awake > 1) PlaceBodies(threads);
+  auto home = [this, threads](uint32_t k) { return threads > 1 ? homeThread_[k] : 0u; };
+
+  // The pass's tasks and their chunks: a chunk is a run of tasks of one kind (of pairs: of one colour) and one home,
+  // a few per thread, so a thread held up (waiting, or preempted) leaves work the others can take.
   tasks_.clear();
+  taskHome_.clear();
   taskChunks_.clear();
   taskChunks_.push_back(0);
-  const auto threads = uint32_t(workers_->Threads());
-  auto split = [this, threads](uint32_t pieces, uint32_t least) {
-    const auto from = taskChunks_.back(), n = uint32_t(tasks_.size()) - from;
-    if (threads == 1 || n == 0) return;
-    const uint32_t size = std::min(std::max((n + pieces - 1) / pieces, least), CHUNK_MOST);
-    for (uint32_t t = from + size; t < from + n; t += size) taskChunks_.push_back(t);
-    taskChunks_.push_back(from + n);
+  taskOwner_.clear();
+  auto emit = [this](uint32_t task, uint32_t thread) {
+    tasks_.push_back(task);
+    taskHome_.push_back(thread);
   };
-  for (uint32_t k = 0; k < nb; ++k) {
-    if (!bodies_[k].sleeping) tasks_.push_back(TASK_BODY << 30 | k);
-  }
-  split(threads * BODY_CHUNKS_PER_THREAD, BODY_CHUNK_LEAST);
-  for (uint32_t c = 0, p = 0; c < COLOURS; ++c) {
-    for (; p < colourStart_[c]; ++p) tasks_.push_back(TASK_PAIR << 30 | p);
-    split(threads * PAIR_CHUNKS_PER_THREAD, PAIR_CHUNK_LEAST);
+  auto close = [this, threads](uint32_t pieces, uint32_t least) {
+    const uint32_t from = taskChunks_.back(), to = uint32_t(tasks_.size());
+    if (threads == 1 || from == to) return;
+    const uint32_t size = std::min(std::max((to - from + pieces - 1) / pieces, least), CHUNK_MOST);
+    for (uint32_t t = from; t < to;) {
+      const uint32_t owner = taskHome_[t];
+      uint32_t e = t + 1;
+      while (e < to && e - t < size && taskHome_[e] == owner) ++e;
+      taskChunks_.push_back(e);
+      taskOwner_.push_back(owner);
+      t = e;
+    }
+  };
+  for (const uint32_t k : homeOrder_) emit(TASK_BODY << 30 | k, home(k));
+  close(threads * BODY_CHUNKS_PER_THREAD, BODY_CHUNK_LEAST);
+  for (uint32_t c = 0; c < COLOURS; ++c) {
+    const uint32_t begin = c == 0 ? 0 : colourStart_[c - 1], end = colourStart_[c];
+    auto pairHome = [&](uint32_t p) { return std::min(home(pairParams_[p].a), home(pairParams_[p].b)); };
+    if (threads == 1 || c == COLOURS - 1) {
+      // The last colour's pairs may share bodies: they keep their order.
+      for (uint32_t p = begin; p < end; ++p) emit(TASK_PAIR << 30 | p, pairHome(p));
+    } else {
+      // Grouped by home: within a colour no order changes a result.
+      homeCount_.assign(threads + 1, 0);
+      for (uint32_t p = begin; p < end; ++p) homeCount_[pairHome(p) + 1]++;
+      for (uint32_t t = 0; t < threads; ++t) homeCount_[t + 1] += homeCount_[t];
+      const auto from = uint32_t(tasks_.size());
+      tasks_.resize(from + end - begin);
+      taskHome_.resize(from + end - begin);
+      for (uint32_t p = begin; p < end; ++p) {
+        const uint32_t t = pairHome(p), at = from + homeCount_[t]++;
+        tasks_[at] = TASK_PAIR << 30 | p;
+        taskHome_[at] = t;
+      }
+    }
+    close(threads * PAIR_CHUNKS_PER_THREAD, PAIR_CHUNK_LEAST);
   }
   uint32_t most = 0;
-  for (uint32_t k = 0; k < nb; ++k) {
-    if (bodies_[k].sleeping) continue;
-    tasks_.push_back(TASK_FINAL << 30 | k);
+  for (const uint32_t k : homeOrder_) {
+    emit(TASK_FINAL << 30 | k, home(k));
     most = std::max(most, bodyStep_[k].collideStage);
   }
-  split(threads * BODY_CHUNKS_PER_THREAD, FINAL_CHUNK_LEAST);
+  close(threads * BODY_CHUNKS_PER_THREAD, FINAL_CHUNK_LEAST);
   passStride_ = most + 1;
-  if (taskChunks_.back() != tasks_.size()) taskChunks_.push_back(uint32_t(tasks_.size()));
+  if (taskChunks_.back() != tasks_.size()) {
+    taskChunks_.push_back(uint32_t(tasks_.size()));
+    taskOwner_.push_back(0);
+  }
+}
 
-  // A chunk belongs to the thread of its first body (of a pair: the first one), the thread the bodies' own phases
-  // give it too, so most of a task's particles are still in that core's cache.
-  taskOwner_.clear();
-  for (uint32_t c = 0; c + 1 < uint32_t(taskChunks_.size()); ++c) {
-    const uint32_t task = tasks_[taskChunks_[c]], index = task & TASK_INDEX;
-    const uint32_t body = (task >> 30) == TASK_PAIR ? pairParams_[index].a : index;
-    taskOwner_.push_back(uint32_t(uint64_t(body) * threads / std::max(nb, 1u)));
+void SoftBodySolver::PlaceBodies(uint32_t threads) {
+  // Spreads the low 10 bits of v three apart.
+  auto spread = [](uint32_t v) {
+    v = (v | v << 16) & 0x030000FFu;
+    v = (v | v << 8) & 0x0300F00Fu;
+    v = (v | v << 4) & 0x030C30C3u;
+    return (v | v << 2) & 0x09249249u;
+  };
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const uint32_t k : homeOrder_) {
+    lo = glm::min(lo, bodies_[k].centre);
+    hi = glm::max(hi, bodies_[k].centre);
+  }
+  const glm::vec3 scale = 1023.0f / glm::max(hi - lo, glm::vec3(1e-6f));
+  auto cell = [](float v) { return v > 0 ? (v < 1023.0f ? uint32_t(v) : 1023u) : 0u; };  // NaN: 0
+  homeKey_.clear();
+  for (const uint32_t k : homeOrder_) {
+    const glm::vec3 d = (bodies_[k].centre - lo) * scale;
+    const uint32_t key = spread(cell(d.x)) | spread(cell(d.y)) << 1 | spread(cell(d.z)) << 2;
+    homeKey_.push_back(uint64_t(key) << 32 | k);
+  }
+  std::sort(homeKey_.begin(), homeKey_.end());
+  const auto n = uint64_t(homeOrder_.size());
+  for (uint32_t r = 0; r < uint32_t(n); ++r) {
+    const auto k = uint32_t(homeKey_[r]);
+    homeOrder_[r] = k;
+    homeThread_[k] = uint32_t(r * threads / n);
   }
 }
 
