@@ -14,7 +14,6 @@
 // body), so the pairs close together in the list are independent and the threads seldom wait on each other.
 #include <algorithm>
 #include <bit>
-#include <limits>
 #include <thread>
 
 #include "platform/softbody/soft_body_internal.h"
@@ -68,7 +67,6 @@ void SoftBodySolver::ReserveStepScratch() {
   taskOwner_.reserve(2 * nb + nbp + 1);
   taskHome_.reserve(2 * nb + nbp);
   homeOrder_.reserve(nb);
-  homeKey_.reserve(nb);
   homeThread_.resize(nb);
   homeCount_.reserve(size_t(workers_->Threads()) + 1);
   workers_->ReserveChunks(uint32_t(2 * nb + nbp));
@@ -119,18 +117,19 @@ void SoftBodySolver::BuildSchedule() {
     at += bs.reportCap;
   }
 
-  // Where each awake body's work goes first: the pile cut into one compact patch per thread along a Z-order curve
-  // through the centres. A pair then mostly joins two bodies of one thread, whose particles are still in that
-  // core's cache from their own task, and seldom waits for another thread. This sets only the chunks and the order
-  // of tasks that share no body, never a result.
+  // Where each awake body's work goes first: the awake bodies in dense order, cut into one run per thread. Their
+  // particles then lie in one stretch of memory per thread, and the bounds, the pair candidates and the finish are
+  // chunked the same way, so a thread meets mostly particles it touched last. (Compact patches of the pile, by a
+  // curve through the centres, made fewer pairs cross threads but cost more than they saved: scattered bodies
+  // stream from memory worse.) This sets only the chunks and the order of tasks that share no body, never a result.
   const auto threads = uint32_t(workers_->Threads());
   homeOrder_.clear();
   for (uint32_t k = 0; k < nb; ++k) {
     if (!bodies_[k].sleeping) homeOrder_.push_back(k);
   }
-  const auto awake = uint32_t(homeOrder_.size());
-  if (threads > 1 && awake > 1) PlaceBodies(threads);
-  auto home = [this, threads](uint32_t k) { return threads > 1 ? homeThread_[k] : 0u; };
+  const auto awake = uint64_t(homeOrder_.size());
+  for (uint32_t r = 0; r < uint32_t(awake); ++r) homeThread_[homeOrder_[r]] = uint32_t(r * threads / awake);
+  auto home = [this](uint32_t k) { return homeThread_[k]; };
 
   // The pass's tasks and their chunks: a chunk is a run of tasks of one kind (of pairs: of one colour) and one home,
   // a few per thread, so a thread held up (waiting, or preempted) leaves work the others can take.
@@ -190,36 +189,6 @@ void SoftBodySolver::BuildSchedule() {
   if (taskChunks_.back() != tasks_.size()) {
     taskChunks_.push_back(uint32_t(tasks_.size()));
     taskOwner_.push_back(0);
-  }
-}
-
-void SoftBodySolver::PlaceBodies(uint32_t threads) {
-  // Spreads the low 10 bits of v three apart.
-  auto spread = [](uint32_t v) {
-    v = (v | v << 16) & 0x030000FFu;
-    v = (v | v << 8) & 0x0300F00Fu;
-    v = (v | v << 4) & 0x030C30C3u;
-    return (v | v << 2) & 0x09249249u;
-  };
-  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (const uint32_t k : homeOrder_) {
-    lo = glm::min(lo, bodies_[k].centre);
-    hi = glm::max(hi, bodies_[k].centre);
-  }
-  const glm::vec3 scale = 1023.0f / glm::max(hi - lo, glm::vec3(1e-6f));
-  auto cell = [](float v) { return v > 0 ? (v < 1023.0f ? uint32_t(v) : 1023u) : 0u; };  // NaN: 0
-  homeKey_.clear();
-  for (const uint32_t k : homeOrder_) {
-    const glm::vec3 d = (bodies_[k].centre - lo) * scale;
-    const uint32_t key = spread(cell(d.x)) | spread(cell(d.y)) << 1 | spread(cell(d.z)) << 2;
-    homeKey_.push_back(uint64_t(key) << 32 | k);
-  }
-  std::sort(homeKey_.begin(), homeKey_.end());
-  const auto n = uint64_t(homeOrder_.size());
-  for (uint32_t r = 0; r < uint32_t(n); ++r) {
-    const auto k = uint32_t(homeKey_[r]);
-    homeOrder_[r] = k;
-    homeThread_[k] = uint32_t(r * threads / n);
   }
 }
 

@@ -189,8 +189,6 @@ class SoftBodySolver {
                                bool& full) const;
   void FindColliderCandidates();
   void BuildSchedule();
-  /// Gives each body of homeOrder_ a home thread (homeThread_) and puts homeOrder_ in home order.
-  void PlaceBodies(uint32_t threads);
   /// One constraint pass and what rides on its tasks (see RunPass).
   struct Pass {
     float h;
@@ -276,8 +274,7 @@ class SoftBodySolver {
   std::vector<uint32_t> taskChunks_;         // tasks_ split for claiming: chunk k is [taskChunks_[k], [k + 1])
   std::vector<uint32_t> taskOwner_;          // per chunk: the thread that takes it first
   std::vector<uint32_t> taskHome_;           // per task: the home thread of its bodies
-  std::vector<uint32_t> homeOrder_;          // awake bodies along the curve that gives them homes (see BuildSchedule)
-  std::vector<uint64_t> homeKey_;            // scratch: curve key << 32 | body
+  std::vector<uint32_t> homeOrder_;          // awake bodies in the order of their homes (see BuildSchedule)
   std::vector<uint32_t> homeThread_;         // per body: the thread its tasks are offered to first
   std::vector<uint32_t> homeCount_;          // scratch: pairs per home thread
   std::vector<uint16_t> colliderRefs_;
