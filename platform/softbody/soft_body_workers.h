@@ -64,10 +64,10 @@ class WorkerPool {
   }
 
   /// As For(), but job(begin, end, thread) is also told which thread runs it (0 = the caller, up to Threads() - 1),
-  /// for per-thread scratch.
+  /// for per-thread scratch; `perThread` chunks a thread (more where items vary widely in cost).
   template <class Job>
-  void ForThreads(uint32_t count, uint32_t grain, Job&& job) {
-    const uint32_t chunks = std::min(uint32_t(Threads()) * CHUNKS_PER_THREAD, count / std::max(grain, 1u));
+  void ForThreads(uint32_t count, uint32_t grain, Job&& job, uint32_t perThread = CHUNKS_PER_THREAD) {
+    const uint32_t chunks = std::min(uint32_t(Threads()) * perThread, count / std::max(grain, 1u));
     if (workers_.empty() || chunks < 2) {
       if (count) job(0u, count, 0u);
       return;
