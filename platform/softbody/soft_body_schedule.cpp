@@ -159,7 +159,12 @@ void SoftBodySolver::BuildSchedule() {
   close(threads * BODY_CHUNKS_PER_THREAD, BODY_CHUNK_LEAST);
   for (uint32_t c = 0; c < COLOURS; ++c) {
     const uint32_t begin = c == 0 ? 0 : colourStart_[c - 1], end = colourStart_[c];
-    auto pairHome = [&](uint32_t p) { return std::min(home(pairParams_[p].a), home(pairParams_[p].b)); };
+    // A pair goes to the home of one of its bodies, either one as often: the lower one would load the first
+    // threads with most of the pairs that cross homes.
+    auto pairHome = [&](uint32_t p) {
+      const PairParams& q = pairParams_[p];
+      return home((q.a + q.b) & 1 ? q.a : q.b);
+    };
     if (threads == 1 || c == COLOURS - 1) {
       // The last colour's pairs may share bodies: they keep their order.
       for (uint32_t p = begin; p < end; ++p) emit(TASK_PAIR << 30 | p, pairHome(p));
