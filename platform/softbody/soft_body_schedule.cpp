@@ -240,9 +240,10 @@ void SoftBodySolver::RunPass(Pass pass) {
         spin = 0;
       } else if (++spin < WAIT_SPINS) {
         SpinPause();
-      } else {
-        // The task waited for is a few microseconds from done, unless its thread was preempted: then give the
-        // core away, it may be the one that thread waits for.
+      } else if (!workers_->HelpBelow(c)) {
+        // The task waited for is a few microseconds from done, unless its thread was preempted: then first take
+        // on work that thread has not begun (HelpBelow), else give the core away, it may be the one that thread
+        // waits for.
         std::this_thread::yield();
       }
     }

@@ -87,6 +87,18 @@ void WorkerPool::Help(uint32_t generation, uint32_t chunks, uint32_t thread) {
   if (ran != 0) done_.fetch_add(ran, std::memory_order_release);
 }
 
+bool WorkerPool::HelpBelow(uint32_t index) {
+  const uint64_t job = job_.load(std::memory_order_acquire);
+  const auto generation = uint32_t(job >> 32), chunks = uint32_t(job & 0xFFFFFFFFu);
+  for (uint32_t c = 0; c < std::min(index, chunks); ++c) {
+    if (!Take(c, generation, -1)) continue;
+    RunChunk(c, chunks, 0);  // ForEachInOrder's jobs are not told the thread
+    done_.fetch_add(1, std::memory_order_release);
+    return true;
+  }
+  return false;
+}
+
 void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx, const uint32_t* owners) {
   call_ = call;
   ctx_ = ctx;

@@ -89,6 +89,12 @@ class WorkerPool {
     Run(count, count, [](void* ctx, uint32_t b, uint32_t, uint32_t) { (*static_cast<Job*>(ctx))(b); }, &job, owners);
   }
 
+  /// From inside job(index) of ForEachInOrder() with several threads, while it waits for a lower job: runs the
+  /// lowest job below `index` no thread has taken yet, as that job's own thread would have. False when there is
+  /// none. A thread that was preempted before taking its first jobs then holds up nobody for long: the jobs waited
+  /// for are always below, so the lowest unfinished job keeps running.
+  bool HelpBelow(uint32_t index);
+
   /// Makes room for jobs of up to `chunks` chunks (For() needs none); only before the first job.
   void ReserveChunks(uint32_t chunks);
 
