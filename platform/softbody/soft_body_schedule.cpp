@@ -7,9 +7,10 @@
 // result is fixed once the order of the tasks on each body is: a body's task comes first, its body pairs in solve
 // order next, its colliders last. The tasks are listed in an order that keeps that, and every thread count runs that
 // list: one thread from the front to the back; several take chunks of it, each thread its own first (the chunks of
-// its bodies) and all in increasing order, and a task waits until the tasks before it on its bodies are done (a
-// counter per body). Nothing else is ordered, so there is no barrier
-// between the kinds of work: a pair starts as soon as its two bodies are ready.
+// its home bodies) and all in increasing order, and a task waits until the tasks before it on its bodies are done (a
+// counter per body). Nothing else is ordered, so there is no barrier between the kinds of work: a pair starts as
+// soon as its two bodies are ready. A chunk runs its ready tasks first and waits only when none is; a thread that
+// has waited long takes on chunks below nobody has claimed (a thread preempted before its first chunk).
 // Body pairs are solved colour by colour (a greedy colouring in body pair order: no two pairs of a colour share a
 // body), so the pairs close together in the list are independent and the threads seldom wait on each other.
 #include <algorithm>
