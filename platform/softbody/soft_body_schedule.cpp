@@ -35,7 +35,10 @@ constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 2;
 constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, FINAL_CHUNK_LEAST = 4;
 constexpr uint32_t CHUNK_MOST = 64;  // a chunk's waiting tasks are one bit each of a word
 constexpr uint32_t PAIR_SCRATCH = 16384;  // candidates of one body pair a thread's scratch holds
-constexpr int WAIT_SPINS = 2000;          // about 20 microseconds
+constexpr int WAIT_SPINS = 2000;          // about 20 microseconds, then yield
+// A wait longer than a task's usual few microseconds looks for chunks below that nobody has taken (their thread is
+// late or preempted) now and then: under cores shared with other work that is what keeps the pass going.
+constexpr int HELP_SPINS = 64;
 
 }  // namespace
 
@@ -239,12 +242,12 @@ void SoftBodySolver::RunPass(Pass pass) {
       }
       if (ran) {
         spin = 0;
-      } else if (++spin < WAIT_SPINS) {
+      } else if (++spin < HELP_SPINS || (spin < WAIT_SPINS && (spin & 15) != 0)) {
         SpinPause();
-      } else if (!workers_->HelpBelow(c)) {
-        // The task waited for is a few microseconds from done, unless its thread was preempted: then first take
-        // on work that thread has not begun (HelpBelow), else give the core away, it may be the one that thread
-        // waits for.
+      } else if (!workers_->HelpBelow(c) && spin >= WAIT_SPINS) {
+        // The task waited for is a few microseconds from done, unless its thread was preempted: then take on
+        // work a late thread has not begun (HelpBelow), and after a while give the core away, it may be the one
+        // that thread waits for.
         std::this_thread::yield();
       }
     }
