@@ -380,45 +380,39 @@ void SoftBodySolver::SolveSurface(const Body& b, float h) {
   }
 }
 
-void SoftBodySolver::UpdateVelocities(float h) {
+void SoftBodySolver::UpdateVelocities(const Body& b, float h) {
+  using namespace simd;
   const float invH = 1.0f / h;
-  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, h, invH](uint32_t begin, uint32_t end) {
-    using namespace simd;
-    // Local pointers: captured by reference they would be reloaded after every store.
-    const glm::vec3* __restrict p = pos_.data();
-    const glm::vec3* __restrict q = prev_.data();
-    glm::vec3* __restrict v = vel_.data();
-    const F4 invH4 = Splat(invH);
-    for (uint32_t k = begin; k < end; ++k) {
-      const Body& b = bodies_[k];
-      if (b.sleeping) continue;
-      const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
-      const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
-      uint32_t i = b.first;
-      if (spinLoss <= 0) {
-        for (; i < last4; i += 4) StoreFlat(v + i, (LoadFlat(p + i) - LoadFlat(q + i)) * invH4);
-        for (; i < last; ++i) v[i] = (p[i] - q[i]) * invH;
-        continue;
-      }
-      // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
-      // over the body, so the body's momentum is untouched.
-      const glm::vec3 c = b.substepCentre;
-      glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
-      if (dq.w < 0) dq = -dq;
-      const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
-      const V3x4 c4 = Splat(c), omega4 = Splat(omega);
-      const F4 loss4 = Splat(spinLoss);
-      for (; i < last4; i += 4) {
-        const Flat4 x = LoadFlat(p + i);
-        const Flat4 spin = Flat(Cross(omega4, Lanes(x) - c4));
-        StoreFlat(v + i, (x - LoadFlat(q + i)) * invH4 - spin * loss4);
-      }
-      for (; i < last; ++i) {
-        const glm::vec3 spin = glm::cross(omega, p[i] - c);
-        v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
-      }
-    }
-  });
+  // Local pointers: through the members they would be reloaded after every store.
+  const glm::vec3* __restrict p = pos_.data();
+  const glm::vec3* __restrict q = prev_.data();
+  glm::vec3* __restrict v = vel_.data();
+  const F4 invH4 = Splat(invH);
+  const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
+  const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
+  uint32_t i = b.first;
+  if (spinLoss <= 0) {
+    for (; i < last4; i += 4) StoreFlat(v + i, (LoadFlat(p + i) - LoadFlat(q + i)) * invH4);
+    for (; i < last; ++i) v[i] = (p[i] - q[i]) * invH;
+    return;
+  }
+  // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
+  // over the body, so the body's momentum is untouched.
+  const glm::vec3 c = b.substepCentre;
+  glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
+  if (dq.w < 0) dq = -dq;
+  const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
+  const V3x4 c4 = Splat(c), omega4 = Splat(omega);
+  const F4 loss4 = Splat(spinLoss);
+  for (; i < last4; i += 4) {
+    const Flat4 x = LoadFlat(p + i);
+    const Flat4 spin = Flat(Cross(omega4, Lanes(x) - c4));
+    StoreFlat(v + i, (x - LoadFlat(q + i)) * invH4 - spin * loss4);
+  }
+  for (; i < last; ++i) {
+    const glm::vec3 spin = glm::cross(omega, p[i] - c);
+    v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
+  }
 }
 
 glm::quat SoftBodySolver::FitRotation(const Body& b, glm::vec3 centre, int iterations) const {

@@ -19,6 +19,9 @@ namespace {
 
 // Body pairs a thread is given at the least: gathering one takes about a microsecond.
 constexpr uint32_t PAIR_GRAIN = 4;
+// Chunks per thread: body pairs cost from nothing (bounding spheres apart) to a hundred microseconds (deep in each
+// other), so a few chunks per thread would leave most threads idle behind the one with the dearest.
+constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 8;
 constexpr uint32_t NO_SPAN = 0xFFFFFFFFu;  // pairSpan_ begin of a body pair too big for the scratch
 
 }  // namespace
@@ -119,7 +122,7 @@ void SoftBodySolver::FindParticlePairs() {
       pairSpan_[2 * k] = at;
       pairSpan_[2 * k + 1] = at + n;
     }
-  });
+  }, PAIR_CHUNKS_PER_THREAD);
   if (redo.load(std::memory_order_relaxed)) {
     // Full, or a body pair beyond the scratch: the first candidates in body pair order are kept, as on one thread.
     uint32_t at = 0;

@@ -2,13 +2,15 @@
 // number of them.
 //
 // A pass is: per body, its own constraints (integration and shape fit, surface, volume); per body pair in contact,
-// its particle pairs; per body, its colliders. Each task touches only the particles of its one or two bodies, so the
+// its particle pairs; per body, its colliders (and after a substep's last pass its velocities, after the step's
+// last its figures of the step). Each task touches only the particles of its one or two bodies, so the
 // result is fixed once the order of the tasks on each body is: a body's task comes first, its body pairs in solve
 // order next, its colliders last. The tasks are listed in an order that keeps that, and every thread count runs that
 // list: one thread from the front to the back; several take chunks of it, each thread its own first (the chunks of
-// its bodies) and all in increasing order, and a task waits until the tasks before it on its bodies are done (a
-// counter per body). Nothing else is ordered, so there is no barrier
-// between the kinds of work: a pair starts as soon as its two bodies are ready.
+// its home bodies) and all in increasing order, and a task waits until the tasks before it on its bodies are done (a
+// counter per body). Nothing else is ordered, so there is no barrier between the kinds of work: a pair starts as
+// soon as its two bodies are ready. A chunk runs its ready tasks first and waits only when none is; a thread that
+// has waited long takes on chunks below nobody has claimed (a thread preempted before its first chunk).
 // Body pairs are solved colour by colour (a greedy colouring in body pair order: no two pairs of a colour share a
 // body), so the pairs close together in the list are independent and the threads seldom wait on each other.
 #include <algorithm>
@@ -22,7 +24,7 @@ namespace sm::softbody {
 
 namespace {
 
-constexpr uint32_t TASK_BODY = 0, TASK_PAIR = 1, TASK_COLLIDE = 2;
+constexpr uint32_t TASK_BODY = 0, TASK_PAIR = 1, TASK_FINAL = 2;
 constexpr uint32_t TASK_INDEX = (1u << 30) - 1;
 constexpr uint32_t COLOURS = 64;  // pairs past the last colour all share it (still ordered by the counters)
 // Chunks per thread of each kind of task: enough that a thread held up (waiting, or preempted) leaves work for the
@@ -30,9 +32,13 @@ constexpr uint32_t COLOURS = 64;  // pairs past the last colour all share it (st
 constexpr uint32_t BODY_CHUNKS_PER_THREAD = 4;
 constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 2;
 // Least tasks of each kind in a chunk: below a few microseconds of work the hand-off costs more than it saves.
-constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, COLLIDE_CHUNK_LEAST = 4;
+constexpr uint32_t BODY_CHUNK_LEAST = 2, PAIR_CHUNK_LEAST = 4, FINAL_CHUNK_LEAST = 4;
+constexpr uint32_t CHUNK_MOST = 64;  // a chunk's waiting tasks are one bit each of a word
 constexpr uint32_t PAIR_SCRATCH = 16384;  // candidates of one body pair a thread's scratch holds
-constexpr int WAIT_SPINS = 2000;          // about 20 microseconds
+constexpr int WAIT_SPINS = 2000;          // about 20 microseconds, then yield
+// A wait longer than a task's usual few microseconds looks for chunks below that nobody has taken (their thread is
+// late or preempted) now and then: under cores shared with other work that is what keeps the pass going.
+constexpr int HELP_SPINS = 64;
 
 }  // namespace
 
@@ -62,7 +68,11 @@ void SoftBodySolver::ReserveStepScratch() {
   stage_ = std::make_unique<StageCounter[]>(nb);
   tasks_.reserve(2 * nb + nbp);
   taskChunks_.reserve(2 * nb + nbp + 1);
-  taskOwner_.reserve(2 * nb + nbp);
+  taskOwner_.reserve(2 * nb + nbp + 1);
+  taskHome_.reserve(2 * nb + nbp);
+  homeOrder_.reserve(nb);
+  homeThread_.resize(nb);
+  homeCount_.reserve(size_t(workers_->Threads()) + 1);
   workers_->ReserveChunks(uint32_t(2 * nb + nbp));
   // Each body records into a slice of its own (see BuildSchedule); twice the limit leaves room for the slices'
   // slack, so only a scene near the limit itself drops reports.
@@ -111,103 +121,193 @@ void SoftBodySolver::BuildSchedule() {
     at += bs.reportCap;
   }
 
-  // The pass's tasks and their chunks. A colour's pairs are split so that every thread gets some of it: the next
-  // colour's pairs mostly wait for this one's.
+  // Where each awake body's work goes first: the awake bodies in dense order, cut into one run per thread. Their
+  // particles then lie in one stretch of memory per thread, and the bounds, the pair candidates and the finish are
+  // chunked the same way, so a thread meets mostly particles it touched last. (Compact patches of the pile, by a
+  // curve through the centres, made fewer pairs cross threads but cost more than they saved: scattered bodies
+  // stream from memory worse.) This sets only the chunks and the order of tasks that share no body, never a result.
+  const auto threads = uint32_t(workers_->Threads());
+  homeOrder_.clear();
+  for (uint32_t k = 0; k < nb; ++k) {
+    if (!bodies_[k].sleeping) homeOrder_.push_back(k);
+  }
+  const auto awake = uint64_t(homeOrder_.size());
+  for (uint32_t r = 0; r < uint32_t(awake); ++r) homeThread_[homeOrder_[r]] = uint32_t(r * threads / awake);
+  auto home = [this](uint32_t k) { return homeThread_[k]; };
+
+  // The pass's tasks and their chunks: a chunk is a run of tasks of one kind (of pairs: of one colour) and one home,
+  // a few per thread, so a thread held up (waiting, or preempted) leaves work the others can take.
   tasks_.clear();
+  taskHome_.clear();
   taskChunks_.clear();
   taskChunks_.push_back(0);
-  const auto threads = uint32_t(workers_->Threads());
-  auto split = [this, threads](uint32_t pieces, uint32_t least) {
-    const auto from = taskChunks_.back(), n = uint32_t(tasks_.size()) - from;
-    if (threads == 1 || n == 0) return;
-    const uint32_t size = std::max((n + pieces - 1) / pieces, least);
-    for (uint32_t t = from + size; t < from + n; t += size) taskChunks_.push_back(t);
-    taskChunks_.push_back(from + n);
-  };
-  for (uint32_t k = 0; k < nb; ++k) {
-    if (!bodies_[k].sleeping) tasks_.push_back(TASK_BODY << 30 | k);
-  }
-  split(threads * BODY_CHUNKS_PER_THREAD, BODY_CHUNK_LEAST);
-  for (uint32_t c = 0, p = 0; c < COLOURS; ++c) {
-    for (; p < colourStart_[c]; ++p) tasks_.push_back(TASK_PAIR << 30 | p);
-    split(threads * PAIR_CHUNKS_PER_THREAD, PAIR_CHUNK_LEAST);
-  }
-  for (uint32_t k = 0; k < nb; ++k) {
-    const Body& b = bodies_[k];
-    if (!b.sleeping && b.colliderCount > 0) tasks_.push_back(TASK_COLLIDE << 30 | k);
-  }
-  split(threads * BODY_CHUNKS_PER_THREAD, COLLIDE_CHUNK_LEAST);
-  if (taskChunks_.back() != tasks_.size()) taskChunks_.push_back(uint32_t(tasks_.size()));
-
-  // A chunk belongs to the thread of its first body (of a pair: the first one), the thread the bodies' own phases
-  // give it too, so most of a task's particles are still in that core's cache.
   taskOwner_.clear();
-  for (uint32_t c = 0; c + 1 < uint32_t(taskChunks_.size()); ++c) {
-    const uint32_t task = tasks_[taskChunks_[c]], index = task & TASK_INDEX;
-    const uint32_t body = (task >> 30) == TASK_PAIR ? pairParams_[index].a : index;
-    taskOwner_.push_back(uint32_t(uint64_t(body) * threads / std::max(nb, 1u)));
+  auto emit = [this](uint32_t task, uint32_t thread) {
+    tasks_.push_back(task);
+    taskHome_.push_back(thread);
+  };
+  auto close = [this, threads](uint32_t pieces, uint32_t least) {
+    const uint32_t from = taskChunks_.back(), to = uint32_t(tasks_.size());
+    if (threads == 1 || from == to) return;
+    const uint32_t size = std::min(std::max((to - from + pieces - 1) / pieces, least), CHUNK_MOST);
+    for (uint32_t t = from; t < to;) {
+      const uint32_t owner = taskHome_[t];
+      uint32_t e = t + 1;
+      while (e < to && e - t < size && taskHome_[e] == owner) ++e;
+      taskChunks_.push_back(e);
+      taskOwner_.push_back(owner);
+      t = e;
+    }
+  };
+  for (const uint32_t k : homeOrder_) emit(TASK_BODY << 30 | k, home(k));
+  close(threads * BODY_CHUNKS_PER_THREAD, BODY_CHUNK_LEAST);
+  for (uint32_t c = 0; c < COLOURS; ++c) {
+    const uint32_t begin = c == 0 ? 0 : colourStart_[c - 1], end = colourStart_[c];
+    // A pair goes to the home of one of its bodies, either one as often: the lower one would load the first
+    // threads with most of the pairs that cross homes.
+    auto pairHome = [&](uint32_t p) {
+      const PairParams& q = pairParams_[p];
+      return home((q.a + q.b) & 1 ? q.a : q.b);
+    };
+    if (threads == 1 || c == COLOURS - 1) {
+      // The last colour's pairs may share bodies: they keep their order.
+      for (uint32_t p = begin; p < end; ++p) emit(TASK_PAIR << 30 | p, pairHome(p));
+    } else {
+      // Grouped by home: within a colour no order changes a result.
+      homeCount_.assign(threads + 1, 0);
+      for (uint32_t p = begin; p < end; ++p) homeCount_[pairHome(p) + 1]++;
+      for (uint32_t t = 0; t < threads; ++t) homeCount_[t + 1] += homeCount_[t];
+      const auto from = uint32_t(tasks_.size());
+      tasks_.resize(from + end - begin);
+      taskHome_.resize(from + end - begin);
+      for (uint32_t p = begin; p < end; ++p) {
+        const uint32_t t = pairHome(p), at = from + homeCount_[t]++;
+        tasks_[at] = TASK_PAIR << 30 | p;
+        taskHome_[at] = t;
+      }
+    }
+    close(threads * PAIR_CHUNKS_PER_THREAD, PAIR_CHUNK_LEAST);
+  }
+  uint32_t most = 0;
+  for (const uint32_t k : homeOrder_) {
+    emit(TASK_FINAL << 30 | k, home(k));
+    most = std::max(most, bodyStep_[k].collideStage);
+  }
+  close(threads * BODY_CHUNKS_PER_THREAD, FINAL_CHUNK_LEAST);
+  passStride_ = most + 1;
+  if (taskChunks_.back() != tasks_.size()) {
+    taskChunks_.push_back(uint32_t(tasks_.size()));
+    taskOwner_.push_back(0);
   }
 }
 
-void SoftBodySolver::RunPass(float h, int substep, bool first, bool record) {
+void SoftBodySolver::RunPass(Pass pass) {
   const auto chunks = uint32_t(taskChunks_.size() - 1);
-  const bool sync = workers_->Threads() > 1 && chunks > 1;
-  if (sync) {
-    for (uint32_t k = 0; k < uint32_t(bodies_.size()); ++k) stage_[k].done.store(0, std::memory_order_relaxed);
+  if (pass.sync) {
+    // The counters only grow, each pass from where the last one left them, so no thread has to reset the lines
+    // the others wrote; only long before they would wrap do they start from zero again.
+    if (passBase_ > (1u << 31)) {
+      for (int k = 0; k < settings_.maxBodies; ++k) stage_[k].done.store(0, std::memory_order_relaxed);
+      passBase_ = 0;
+    }
+    pass.base = passBase_;
+    passBase_ += passStride_;
   }
-  workers_->ForEachInOrder(chunks, taskOwner_.data(), [this, h, substep, first, record, sync](uint32_t c) {
-    for (uint32_t t = taskChunks_[c]; t < taskChunks_[c + 1]; ++t) RunTask(tasks_[t], h, substep, first, record, sync);
-  });
-}
-
-void SoftBodySolver::RunTask(uint32_t task, float h, int substep, bool first, bool record, bool sync) {
-  const uint32_t index = task & TASK_INDEX;
-  auto wait = [this, sync](uint32_t body, uint32_t stage) {
-    if (!sync) return;
-    // The task waited for is a few microseconds from done, unless its thread was preempted: then give the core
-    // away, it may be the one that thread waits for.
-    for (int spin = 0; stage_[body].done.load(std::memory_order_acquire) != stage; ++spin) {
-      if (spin < WAIT_SPINS) {
-        SpinPause();
+  workers_->ForEachInOrder(chunks, taskOwner_.data(), [this, &pass](uint32_t c) {
+    const uint32_t begin = taskChunks_[c], end = taskChunks_[c + 1];
+    if (!pass.sync) {
+      for (uint32_t t = begin; t < end; ++t) RunTask(tasks_[t], pass);
+      return;
+    }
+    // The tasks of a chunk are of one kind and (but in the last colour) share no body, so their order is free: a
+    // task that is not ready yet is passed over for those that are, and the chunk waits only when none is. The
+    // counters still hold every body to its order, so this changes no result.
+    uint64_t waiting = 0;
+    for (uint32_t t = begin; t < end; ++t) {
+      if (TaskReady(tasks_[t], pass.base)) {
+        RunTask(tasks_[t], pass);
       } else {
+        waiting |= uint64_t(1) << (t - begin);
+      }
+    }
+    for (int spin = 0; waiting != 0;) {
+      bool ran = false;
+      for (uint64_t m = waiting; m != 0; m &= m - 1) {
+        const int bit = std::countr_zero(m);
+        const uint32_t task = tasks_[begin + uint32_t(bit)];
+        if (!TaskReady(task, pass.base)) continue;
+        RunTask(task, pass);
+        waiting &= ~(uint64_t(1) << bit);
+        ran = true;
+      }
+      if (ran) {
+        spin = 0;
+      } else if (++spin < HELP_SPINS || (spin < WAIT_SPINS && (spin & 15) != 0)) {
+        SpinPause();
+      } else if (!workers_->HelpBelow(c) && spin >= WAIT_SPINS) {
+        // The task waited for is a few microseconds from done, unless its thread was preempted: then take on
+        // work a late thread has not begun (HelpBelow), and after a while give the core away, it may be the one
+        // that thread waits for.
         std::this_thread::yield();
       }
     }
+  });
+}
+
+bool SoftBodySolver::TaskReady(uint32_t task, uint32_t base) const {
+  const uint32_t index = task & TASK_INDEX;
+  auto at = [this, base](uint32_t body, uint32_t stage) {
+    return stage_[body].done.load(std::memory_order_acquire) == base + stage;
   };
-  auto done = [this, sync](uint32_t body, uint32_t stage) {
-    if (sync) stage_[body].done.store(stage + 1, std::memory_order_release);
+  switch (task >> 30) {
+    case TASK_BODY:
+      return true;
+    case TASK_PAIR: {
+      const PairParams& p = pairParams_[index];
+      return at(p.a, p.stageA) && at(p.b, p.stageB);
+    }
+    default:
+      return at(index, bodyStep_[index].collideStage);
+  }
+}
+
+void SoftBodySolver::RunTask(uint32_t task, const Pass& pass) {
+  const uint32_t index = task & TASK_INDEX;
+  auto done = [this, &pass](uint32_t body, uint32_t stage) {
+    if (pass.sync) stage_[body].done.store(pass.base + stage + 1, std::memory_order_release);
   };
   switch (task >> 30) {
     case TASK_BODY: {
       Body& b = bodies_[index];
-      if (first) {
-        if (substep == 0) {
+      if (pass.first) {
+        if (pass.substep == 0) {
           std::fill(reportHead_.begin() + b.first, reportHead_.begin() + b.first + b.count, -1);
         } else {
           ApplyRestitution(bodyStep_[index]);  // the bounces of the last substep, after its velocities
         }
         b.volumeLambda = 0;
-        IntegrateAndMatch(b, h);
+        IntegrateAndMatch(b, pass.h);
       } else {
         b.substepCentre = MeanPosition(b);
       }
-      if (b.surfaceOmega2 != 0) SolveSurface(b, h);
-      SolveVolume(b, h);
+      if (b.surfaceOmega2 != 0) SolveSurface(b, pass.h);
+      SolveVolume(b, pass.h);
       done(index, 0);
       break;
     }
     case TASK_PAIR: {
       const PairParams& p = pairParams_[index];
-      wait(p.a, p.stageA);
-      wait(p.b, p.stageB);
       SolveBodyPair(p);
       done(p.a, p.stageA);
       done(p.b, p.stageB);
       break;
     }
     default:
-      wait(index, bodyStep_[index].collideStage);
-      CollideBody(index, h, record);
+      // The body's last task of the pass: nothing else touches its particles until the pass is over.
+      CollideBody(index, pass.h, pass.last);
+      if (!pass.last) break;
+      UpdateVelocities(bodies_[index], pass.h);
+      if (pass.finish) FinishBody(index);
       break;
   }
 }

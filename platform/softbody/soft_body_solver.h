@@ -190,9 +190,20 @@ class SoftBodySolver {
                                bool& full) const;
   void FindColliderCandidates();
   void BuildSchedule();
-  void Substep(float h, int substep);
-  void RunPass(float h, int substep, bool first, bool record);
-  void RunTask(uint32_t task, float h, int substep, bool first, bool record, bool sync);
+  /// One constraint pass and what rides on its tasks (see RunPass).
+  struct Pass {
+    float h;
+    int substep;
+    bool first;   // the substep's first pass: integration
+    bool last;    // its last: collider reports, then velocities
+    bool finish;  // the step's last: the per-body figures of the step too
+    bool sync;    // threads share the pass: tasks wait for the stage counters
+    uint32_t base;  // stage counter value at the start of the pass (see RunPass)
+  };
+  void Substep(float h, int substep, bool lastSubstep);
+  void RunPass(Pass pass);
+  [[nodiscard]] bool TaskReady(uint32_t task, uint32_t base) const;
+  void RunTask(uint32_t task, const Pass& pass);
   void IntegrateAndMatch(Body& b, float h);
   void SolveVolume(Body& b, float h);
   void SolveSurface(const Body& b, float h);
@@ -201,9 +212,11 @@ class SoftBodySolver {
   template <class Feature>
   void CollideParticles(const Body& b, BodyStep& bs, const PreparedCollider& c, uint32_t colliderIndex, float h,
                         bool record, Feature feature);
-  void UpdateVelocities(float h);
+  void UpdateVelocities(const Body& b, float h);
   void ApplyRestitution(const BodyStep& bs);
-  void FinishStep(float dt);
+  /// The end of the step for body `k`, after its last velocities: bounces, damping, rotation, volume, rest.
+  void FinishBody(uint32_t k);
+  void FinishStep();
   void GatherContacts();
   void UpdateRest(Body& b, float dt);
   void RecordContact(const Body& b, BodyStep& bs, uint32_t particle, uint32_t collider, float distance,
@@ -254,10 +267,17 @@ class SoftBodySolver {
   std::vector<uint64_t> colourMask_;         // per body: colours taken by its pairs
   std::vector<uint32_t> colourStart_;
   std::vector<BodyStep> bodyStep_;           // per body
-  std::unique_ptr<StageCounter[]> stage_;    // per body: tasks of the running pass done on it
+  std::unique_ptr<StageCounter[]> stage_;    // per body: passBase_ + tasks of the running pass done on it
+  uint32_t passBase_ = 0;                    // grows by passStride_ a pass, so the counters need no reset
+  uint32_t passStride_ = 1;                  // more than the tasks on any body in a pass of this step
+  std::atomic<bool> anyDiverged_{false};     // a body of this step had a non-finite position (see FinishBody)
   std::vector<uint32_t> tasks_;              // one pass: kind << 30 | index, in an order every thread count keeps
   std::vector<uint32_t> taskChunks_;         // tasks_ split for claiming: chunk k is [taskChunks_[k], [k + 1])
   std::vector<uint32_t> taskOwner_;          // per chunk: the thread that takes it first
+  std::vector<uint32_t> taskHome_;           // per task: the home thread of its bodies
+  std::vector<uint32_t> homeOrder_;          // awake bodies in the order of their homes (see BuildSchedule)
+  std::vector<uint32_t> homeThread_;         // per body: the thread its tasks are offered to first
+  std::vector<uint32_t> homeCount_;          // scratch: pairs per home thread
   std::vector<uint16_t> colliderRefs_;
   std::vector<uint32_t> islandParent_;
   std::vector<float> islandTimer_;
@@ -270,6 +290,7 @@ class SoftBodySolver {
   StepStats stats_;
   float stepDt_ = 0;  // length of the current step
   float stepH_ = 0;   // substep length of the current step
+  float stepLinearKeep_ = 1;  // velocity kept by linear damping over the current step
   bool warnedInvalidCollider_ = false;  // one line per solver, not one per step
   uint32_t overflowLogged_ = 0;         // OverflowFlags already logged
 };

@@ -28,10 +28,11 @@
 // travelled less than `sleepSpeed * sleepTime` (root mean square over its particles) since its rest window began,
 // `sleepTime` ago; a sleeper that an awake body comes near joins its island and wakes in the same step, so nothing is
 // ever solved against a frozen neighbour.
-// Threads: the per-body phases (bounds, velocities, the finish) touch only their own body and run split over the
-// solver's worker threads; particle pair candidates are gathered per body pair in parallel. A substep pass (each
-// body's own constraints, particle pairs, colliders and their reports) is a list of tasks whose order on every body
-// is fixed, run by any number of threads without changing a bit (soft_body_schedule.cpp). Islands and the sweep stay
+// Threads: the bounds touch only their own body and run split over the solver's worker threads; particle pair
+// candidates are gathered per body pair in parallel. A substep pass (each body's own constraints, particle pairs,
+// colliders and their reports, then the body's velocities, and after the step's last pass the body's figures of
+// the step) is a list of tasks whose order on every body is fixed, run by any number of threads without changing a
+// bit (soft_body_schedule.cpp). Islands and the sweep stay
 // on the calling thread. Collider reports are kept per body and listed in body order at the end of the step.
 // Vectors: the per-body loops take four particles at a time in 4-float registers (soft_body_simd.h; SSE2 on x86-64,
 // wasm SIMD in the browser), x, y and z one register each, counted from the body's first particle so a body's bits
@@ -73,8 +74,9 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
   const int needed = int(std::ceil(dt / settings_.maxSubstep - 1e-3f));
   const int substeps = std::clamp(needed, settings_.substeps, 64);
   stepH_ = dt / float(substeps);
-  for (int s = 0; s < substeps; ++s) Substep(stepH_, s);
-  FinishStep(dt);
+  stepLinearKeep_ = std::exp(-settings_.linearDamping * dt);
+  for (int s = 0; s < substeps; ++s) Substep(stepH_, s, s == substeps - 1);
+  FinishStep();
   GatherContacts();
   if (const uint32_t fresh = stats_.overflow & ~overflowLogged_) {
     // Once per limit and solver: dropped candidates mean missed contacts, so the limit must be raised.
@@ -85,29 +87,34 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
   }
 }
 
-void SoftBodySolver::Substep(float h, int substep) {
-  // Restitution of this substep's impacts waits for the next pass's body tasks (or FinishStep): it sets velocities,
-  // so it must follow UpdateVelocities, and there it needs no pass of its own.
-  for (int it = 0; it < settings_.iterations; ++it) RunPass(h, substep, it == 0, it == settings_.iterations - 1);
-  UpdateVelocities(h);
+void SoftBodySolver::Substep(float h, int substep, bool lastSubstep) {
+  // Velocities, restitution and the end of the step ride on the pass's tasks (see RunPass): each is a body's own
+  // work after its last constraint of the substep, so it needs no fork of its own. Restitution of this substep's
+  // impacts waits for the next pass's body tasks: it must follow the velocities.
+  const bool sync = workers_->Threads() > 1 && taskChunks_.size() > 2;
+  for (int it = 0; it < settings_.iterations; ++it) {
+    const bool last = it == settings_.iterations - 1;
+    RunPass({h, substep, it == 0, last, last && lastSubstep, sync, 0});
+  }
 }
 
-void SoftBodySolver::FinishStep(float dt) {
-  const float linearKeep = std::exp(-settings_.linearDamping * dt);
-  workers_->For(uint32_t(bodies_.size()), BODY_GRAIN, [this, linearKeep, dt](uint32_t begin, uint32_t end) {
-    for (uint32_t k = begin; k < end; ++k) {
-      Body& b = bodies_[k];
-      if (b.sleeping) continue;
-      ApplyRestitution(bodyStep_[k]);  // the last substep's
-      const glm::vec3 c = simd::MeanPoint(pos_.data() + b.first, b.count);
-      b.diverged = !IsFinite(c);
-      if (b.diverged) continue;
-      simd::ScalePoints(vel_.data() + b.first, b.count, linearKeep);
-      b.rotation = FitRotation(b, c, 2);
-      b.volume = ComputeVolume(b, c);
-      UpdateRest(b, dt);
-    }
-  });
+void SoftBodySolver::FinishBody(uint32_t k) {
+  Body& b = bodies_[k];
+  ApplyRestitution(bodyStep_[k]);  // the last substep's
+  const glm::vec3 c = simd::MeanPoint(pos_.data() + b.first, b.count);
+  b.diverged = !IsFinite(c);
+  if (b.diverged) {
+    anyDiverged_.store(true, std::memory_order_relaxed);
+    return;
+  }
+  simd::ScalePoints(vel_.data() + b.first, b.count, stepLinearKeep_);
+  b.rotation = FitRotation(b, c, 2);
+  b.volume = ComputeVolume(b, c);
+  UpdateRest(b, stepDt_);
+}
+
+void SoftBodySolver::FinishStep() {
+  if (!anyDiverged_.exchange(false, std::memory_order_relaxed)) return;
   for (Body& b : bodies_) {
     if (b.sleeping || !b.diverged) continue;
     // Never expected; a body that blew up is put back whole where it last was rather than poisoning its

@@ -72,16 +72,31 @@ void WorkerPool::RunChunk(uint32_t c, uint32_t chunks, uint32_t thread) {
   const auto begin = uint32_t(n * c / chunks);
   const auto end = uint32_t(n * (c + 1) / chunks);
   if (begin < end) call_(ctx_, begin, end, thread);
-  done_.fetch_add(1, std::memory_order_release);
 }
 
 void WorkerPool::Help(uint32_t generation, uint32_t chunks, uint32_t thread) {
+  uint32_t ran = 0;
   for (uint32_t c = 0; c < chunks; ++c) {
-    if (Take(c, generation, int(thread))) RunChunk(c, chunks, thread);
+    if (Take(c, generation, int(thread))) RunChunk(c, chunks, thread), ++ran;
   }
   for (uint32_t c = 0; c < chunks; ++c) {
-    if (Take(c, generation, -1)) RunChunk(c, chunks, thread);
+    if (Take(c, generation, -1)) RunChunk(c, chunks, thread), ++ran;
   }
+  // Counted once per thread, not per chunk: every thread adding to one word after each chunk keeps that line
+  // moving between the cores all through the job.
+  if (ran != 0) done_.fetch_add(ran, std::memory_order_release);
+}
+
+bool WorkerPool::HelpBelow(uint32_t index) {
+  const uint64_t job = job_.load(std::memory_order_acquire);
+  const auto generation = uint32_t(job >> 32), chunks = uint32_t(job & 0xFFFFFFFFu);
+  for (uint32_t c = 0; c < std::min(index, chunks); ++c) {
+    if (!Take(c, generation, -1)) continue;
+    RunChunk(c, chunks, 0);  // ForEachInOrder's jobs are not told the thread
+    done_.fetch_add(1, std::memory_order_release);
+    return true;
+  }
+  return false;
 }
 
 void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx, const uint32_t* owners) {

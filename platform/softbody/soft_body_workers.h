@@ -64,10 +64,10 @@ class WorkerPool {
   }
 
   /// As For(), but job(begin, end, thread) is also told which thread runs it (0 = the caller, up to Threads() - 1),
-  /// for per-thread scratch.
+  /// for per-thread scratch; `perThread` chunks a thread (more where items vary widely in cost).
   template <class Job>
-  void ForThreads(uint32_t count, uint32_t grain, Job&& job) {
-    const uint32_t chunks = std::min(uint32_t(Threads()) * CHUNKS_PER_THREAD, count / std::max(grain, 1u));
+  void ForThreads(uint32_t count, uint32_t grain, Job&& job, uint32_t perThread = CHUNKS_PER_THREAD) {
+    const uint32_t chunks = std::min(uint32_t(Threads()) * perThread, count / std::max(grain, 1u));
     if (workers_.empty() || chunks < 2) {
       if (count) job(0u, count, 0u);
       return;
@@ -88,6 +88,12 @@ class WorkerPool {
     }
     Run(count, count, [](void* ctx, uint32_t b, uint32_t, uint32_t) { (*static_cast<Job*>(ctx))(b); }, &job, owners);
   }
+
+  /// From inside job(index) of ForEachInOrder() with several threads, while it waits for a lower job: runs the
+  /// lowest job below `index` no thread has taken yet, as that job's own thread would have. False when there is
+  /// none. A thread that was preempted before taking its first jobs then holds up nobody for long: the jobs waited
+  /// for are always below, so the lowest unfinished job keeps running.
+  bool HelpBelow(uint32_t index);
 
   /// Makes room for jobs of up to `chunks` chunks (For() needs none); only before the first job.
   void ReserveChunks(uint32_t chunks);
