@@ -92,11 +92,11 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   // How soon a pile sleeps is set by how soon its last balls stop rolling, and that takes seconds: a ball set
   // down on a crown tips off slowly, and one left on a slope of its neighbours rolls down into a hollow at a
   // steady crawl (spin damping holds a roll to a set speed, 0.3 units/s down 8 degrees, it does not stop it).
-  // Measured over eight seeds, the last balls stop at 3.0-4.6 s in the layered thirty and at 4.6-7.4 s in the two
-  // hundred, and the piles sleep 0.1-0.6 s later. The sleep rule is judged on that delay, which does not depend on
-  // where the balls happen to end up.
+  // Measured over eight seeds, the layered thirty sleep at 3.2-5.1 s and the two hundred at 4.9-5.9 s, 0.1-0.6 s
+  // after their last balls stop. The sleep rule is judged on that delay, which does not depend on where the balls
+  // happen to end up; the two hundred are also held to the 6 s a dropped pile has to come to rest in.
   for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 7}, Case{"level pile", 0, 1.55f, 4, 7},
-                        Case{"200 dropped", 200, 3.0f, 7, 8}}) {
+                        Case{"200 dropped", 200, 3.0f, 7, 6}}) {
     SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
     SoftBodySolver s;
     const std::vector<Collider> box = OpenBox(c.halfWidth, 12);
