@@ -11,10 +11,8 @@
 // malloc); SM_ALLOC_SITES then records the stacks of those calls instead.
 //
 // Which frames count: a frame runs from one PollInput to the next (so the bot and the run report's per-frame work
-// are in it). The frame in which the level's scene is built (its load at step 9) and the frame after it (where the
-// Start hooks of the whole scene run) are load frames; every later frame up to the end of the run is steady play:
-// aiming, launching, merging, the win card. A frame in which a scene load happens again (the next level) is a load
-// frame too.
+// are in it); steady play is as bench/app/steady_play.h has it (aiming, launching, merging, the win card), the
+// frames of a scene load and of its Start hooks are load frames.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -32,6 +30,7 @@
 #include "apps/softmerge/options.h"
 #include "apps/softmerge/session.h"
 #include "bench/app/autoplay_session.h"
+#include "bench/app/steady_play.h"
 #include "bench/support/alloc_counter.h"
 #include "platform/core/stored_settings.h"
 #include "platform/core/system.h"
@@ -101,16 +100,8 @@ class FrameProbe final : public sm::WorldSystem {
   void Close(uint64_t allocs, uint64_t mallocs) {
     // Sites recorded in a frame that turns out to be a load frame are not steady play.
     if (loadedThisFrame_) g_siteCount = frameSites_;
-    if (loadedThisFrame_) {
-      if (seenLoad_ && levels < MAX_LEVELS) ++levels;
-      afterLoad_ = 1;  // the next frame runs the new scene's Start hooks
-      ++loadFrames;
-      loadAllocs += allocs;
-    } else if (afterLoad_ > 0) {
-      --afterLoad_;
-      ++loadFrames;
-      loadAllocs += allocs;
-    } else if (seenLoad_) {
+    if (loadedThisFrame_ && play_.SeenLoad() && levels < MAX_LEVELS) ++levels;
+    if (play_.EndFrame(loadedThisFrame_)) {
       ++steadyFrames;
       steadyAllocs += allocs;
       worstFrame = std::max(worstFrame, allocs);
@@ -122,16 +113,17 @@ class FrameProbe final : public sm::WorldSystem {
         levelAllocs[levels] += allocs;
         if (allocs) ++levelFramesAllocating[levels];
       }
+    } else if (play_.SeenLoad()) {
+      ++loadFrames;
+      loadAllocs += allocs;
     }
-    if (loadedThisFrame_) seenLoad_ = true;
-    // The frame that starts now is steady when no load has happened in this one or the one before.
-    g_recording = seenLoad_ && !loadedThisFrame_ && afterLoad_ == 0;
+    g_recording = play_.NextCanBeSteady();
     frameSites_ = g_siteCount;
   }
   size_t frameSites_ = 0;
   uint64_t last_ = 0, lastMallocs_ = 0;
-  bool started_ = false, loadedThisFrame_ = false, seenLoad_ = false;
-  int afterLoad_ = 0;
+  sm::bench::SteadyPlay play_;
+  bool started_ = false, loadedThisFrame_ = false;
 };
 
 void PrintSites(int top) {

@@ -2,12 +2,9 @@
 // global operator new is counted), the bot plays level 10 from a fresh start in process, through the same Session
 // that `softmerge --headless --autoplay` runs.
 //
-// Steady play: every frame from the second frame after the one that builds the level's scene up to, not including,
-// the frame that loads a scene again. The load frame builds the scene at its step 9; the frame after it runs the
-// scene's Start hooks, where the level fills its pools; both may allocate, and so may the frame of the bot's press of
-// Next on the win card, which stores the progress and builds the next level. Everything between counts: aiming,
-// launches, merges, splashes and labels, the winning merge and the win card. A frame runs from one input poll to the
-// next.
+// Steady play as bench/app/steady_play.h has it: the frames between a level's load (and the frame of its Start
+// hooks) and the next load. Everything between counts: aiming, launches, merges, splashes and labels, the winning
+// merge and the win card. A frame runs from one input poll to the next.
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <gtest/gtest.h>
@@ -20,6 +17,7 @@
 
 #include "apps/softmerge/session.h"
 #include "bench/app/autoplay_session.h"
+#include "bench/app/steady_play.h"
 #include "bench/support/alloc_counter.h"
 #include "platform/core/system.h"
 #include "platform/core/world.h"
@@ -83,8 +81,7 @@ class SteadyFrames final : public sm::WorldSystem {
   void Close(uint64_t now) {
     const uint64_t n = now - last_;
     last_ = now;
-    // A frame that loads a scene (the bot's Next, which also stores the progress) is a load frame.
-    if (steady_ && !loadedThisFrame_) {
+    if (play_.EndFrame(loadedThisFrame_)) {
       ++steadyFrames;
       steadyAllocations += n;
       if (n > 0 && firstAllocatingFrame < 0) {
@@ -95,22 +92,14 @@ class SteadyFrames final : public sm::WorldSystem {
       loadAllocations += n;
       if (firstAllocatingFrame < 0) g_depth = 0;  // not a steady frame's stack
     }
-    // The frame starting now is steady once a load frame and the frame after it have passed.
-    if (loadedThisFrame_) {
-      afterLoad_ = 1;
-      seenLoad_ = true;
-    } else if (afterLoad_ > 0) {
-      --afterLoad_;
-    }
     loadedThisFrame_ = false;
-    steady_ = seenLoad_ && afterLoad_ == 0;
     // Only the first allocating steady frame's first allocation is recorded.
-    g_armed = steady_ && firstAllocatingFrame < 0;
+    g_armed = play_.NextCanBeSteady() && firstAllocatingFrame < 0;
   }
   uint64_t last_ = sm::bench::AllocationCount();
   uint64_t frame_ = 0;
-  bool steady_ = false, loadedThisFrame_ = false, seenLoad_ = false;
-  int afterLoad_ = 0;
+  sm::bench::SteadyPlay play_;
+  bool loadedThisFrame_ = false;
 };
 
 TEST(SteadyPlay, ALevelTenAutoplayAllocatesNothingAfterItsLoad) {

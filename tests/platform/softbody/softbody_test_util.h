@@ -75,6 +75,23 @@ inline std::vector<BodyId> DropPile(SoftBodySolver& s, int count, float hw, uint
   return ids;
 }
 
+/// Thirty balls of radius 0.5 set down loosely in layers of nine, as a level's tray fills up: a pile that only
+/// has to settle (in an open box 1.55 wide).
+inline std::vector<BodyId> LevelPile(SoftBodySolver& s, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> jitter(-0.03f, 0.03f);
+  std::vector<BodyId> ids;
+  for (int k = 0; k < 30; ++k) {
+    const int layer = k / 9, cell = k % 9;
+    BodyDef def;
+    def.position = {float(cell % 3 - 1) * 1.02f + jitter(rng), 0.55f + 1.1f * float(layer),
+                    float(cell / 3 - 1) * 1.02f + jitter(rng)};
+    def.phase = k + 1;
+    ids.push_back(s.CreateBody({}, def));
+  }
+  return ids;
+}
+
 /// Deepest overlap between particle spheres of different bodies (units; 0 when none touch).
 inline float MaxInterpenetration(const SoftBodySolver& s) {
   float worst = 0;

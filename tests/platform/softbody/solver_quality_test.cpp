@@ -57,17 +57,7 @@ TEST(SoftBodyQuality, SquashesOnImpactAndRecovers) {
 TEST(SoftBodyQuality, PileOfThirtySettlesWithinThreeSeconds) {
   SoftBodySolver s;
   std::vector<Collider> box = OpenBox(1.55f, 6);
-  std::mt19937 rng(5);
-  std::uniform_real_distribution<float> jitter(-0.03f, 0.03f);
-  std::vector<BodyId> ids;
-  for (int k = 0; k < 30; ++k) {
-    const int layer = k / 9, cell = k % 9;
-    BodyDef def;
-    def.position = {float(cell % 3 - 1) * 1.02f + jitter(rng), 0.55f + 1.1f * float(layer),
-                    float(cell / 3 - 1) * 1.02f + jitter(rng)};
-    def.phase = k + 1;
-    ids.push_back(s.CreateBody({}, def));
-  }
+  const std::vector<BodyId> ids = LevelPile(s, 5);
   float worstOverlap = 0;
   for (int i = 0; i < 180; ++i) {
     s.Step(STEP, box);

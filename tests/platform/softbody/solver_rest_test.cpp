@@ -11,22 +11,6 @@ namespace {
 
 constexpr float RADIUS = 0.5f;
 
-// Thirty balls set down loosely in layers of nine, as a level's tray fills up: a pile that only has to settle.
-std::vector<BodyId> LevelPile(SoftBodySolver& s, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> jitter(-0.03f, 0.03f);
-  std::vector<BodyId> ids;
-  for (int k = 0; k < 30; ++k) {
-    const int layer = k / 9, cell = k % 9;
-    BodyDef def;
-    def.position = {float(cell % 3 - 1) * 1.02f + jitter(rng), 0.55f + 1.1f * float(layer),
-                    float(cell / 3 - 1) * 1.02f + jitter(rng)};
-    def.phase = k + 1;
-    ids.push_back(s.CreateBody({}, def));
-  }
-  return ids;
-}
-
 int StepsUntilAllAsleep(SoftBodySolver& s, int maxSteps, std::span<const Collider> colliders) {
   for (int i = 1; i <= maxSteps; ++i) {
     s.Step(STEP, colliders);
