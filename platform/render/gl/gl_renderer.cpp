@@ -111,6 +111,8 @@ void GlRenderer::Shutdown() {
   m.background.Release();
   m.shapeImage.Release();
   m.shine.Release();
+  m.presentMs.Release();
+  m.presentSingle.Release();
   m.textures.Release();
   for (auto& [mesh, gm] : m.meshes) {
     glDeleteBuffers(1, &gm.vbo);
@@ -153,12 +155,16 @@ bool GlRenderer::Impl::BuildPrograms(std::string& error) {
 
 void GlRenderer::Impl::ReleaseTargets() {
   GLuint fbos[] = {msaaFbo, resolveFbo};
-  GLuint rbos[] = {msaaColor, msaaDepth, resolveDepth};
+  GLuint rbos[] = {msaaDepth, resolveDepth};
   glDeleteFramebuffers(2, fbos);
-  glDeleteRenderbuffers(3, rbos);
+  glDeleteRenderbuffers(2, rbos);
+  if (msaaIsTexture) glDeleteTextures(1, &msaaColor);
+  else glDeleteRenderbuffers(1, &msaaColor);
   glDeleteTextures(1, &resolveColor);
   msaaFbo = resolveFbo = msaaColor = msaaDepth = resolveDepth = resolveColor = 0;
+  msaaIsTexture = false;
   fboWidth = fboHeight = 0;
+  resolvedFrame = -1;
 }
 
 void GlRenderer::Impl::EnsureTargets() {
@@ -188,15 +194,28 @@ void GlRenderer::Impl::EnsureTargets() {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
   } else {
-    glGenRenderbuffers(1, &msaaColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    // A texture where the present draw reads the samples; a renderbuffer where blits do (ES 3.0 has no
+    // multisampled textures).
+    msaaIsTexture = DrawsPresent();
+    if (msaaIsTexture) {
+      glGenTextures(1, &msaaColor);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+      glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height, GL_TRUE);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    } else {
+      glGenRenderbuffers(1, &msaaColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    }
     glGenRenderbuffers(1, &msaaDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glGenFramebuffers(1, &msaaFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    if (msaaIsTexture)
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor, 0);
+    else
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
   }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -382,18 +401,25 @@ void GlRenderer::Impl::Frame() {
   DrawUi(scene);
   glBindVertexArray(0);
 
-  if (samples) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  hasFrame = true;
+  bool drawn = false;
+  if (settings.presentToDefaultFramebuffer && !presentBroken && (msaaIsTexture || (!samples && DrawsPresent()))) {
+    std::string why;
+    drawn = PresentFrame(why);
+    if (!drawn) {
+      // Not fatal: the blits below show the frame (they read a multisampled texture as well as a renderbuffer).
+      LogError("render", Str(why, "; frames are shown by blits from now on"));
+      presentBroken = true;
+    }
   }
-  if (settings.presentToDefaultFramebuffer) {
+  // Off screen nothing is shown: the samples are averaged only when ReadPixels asks for them.
+  if (!drawn && settings.presentToDefaultFramebuffer) {
+    Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  hasFrame = true;
   if (frame % 120 == 0) PruneMeshes();
 }
 
@@ -403,8 +429,9 @@ void GlRenderer::Render() {
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   if (!m.ready || !m.hasFrame) return false;
+  m.Resolve();
   width = m.fboWidth;
   height = m.fboHeight;
   rgba.resize(size_t(width) * size_t(height) * 4);

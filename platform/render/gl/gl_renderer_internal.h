@@ -104,6 +104,9 @@ struct GlRenderer::Impl {
   gl::ShapeImageUniforms procU{};
   gl::Program shine;
   gl::ShineUniforms shineU{};
+  gl::Program presentMs, presentSingle;  // built at first use (gl_present.cpp)
+  bool presentBroken = false;            // a present program failed to build: blits show the frame instead
+  static constexpr int PRESENT_UNIT = 2;  // units 0 and 1 belong to the glyph atlas and the base maps
   gl::TextureCache textures;
   GLuint emptyVao = 0;
 
@@ -132,7 +135,9 @@ struct GlRenderer::Impl {
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
   int fboWidth = 0, fboHeight = 0;
+  bool msaaIsTexture = false;  // the multisampled colour is a texture the present draw reads (else a renderbuffer)
   bool hasFrame = false;
+  int64_t resolvedFrame = -1;  // the frame whose samples were last averaged into resolveColor
 
   // Per frame.
   Mat4 view{1}, proj{1}, viewProj{1}, uiProj{1};
@@ -160,6 +165,15 @@ struct GlRenderer::Impl {
   void DrawMesh(const gl::GpuMesh& m);
   void Frame();
   void DrawBackground(const Camera* cam);
+
+  // gl_present.cpp
+  /// True when frames reach the default framebuffer by PresentFrame's draw (desktop GL), false for blits (ES).
+  [[nodiscard]] bool DrawsPresent() const;
+  /// Draws the finished frame onto framebuffer 0 (averaging the samples when multisampled). False with `error`
+  /// when its program does not build.
+  bool PresentFrame(std::string& error);
+  /// Averages the multisampled frame into resolveColor unless this frame's samples already are.
+  void Resolve();
 
   // gl_world_pass.cpp
   void SetupCamera(Camera& cam);
