@@ -6,8 +6,9 @@
 /// drawable size in pixels, and calls Shutdown() before the context goes away. Each Render (step 7 of the
 /// frame) draws: background gradient, opaque meshes, blob shadows, then transparent things back to front
 /// (glass, shapes, lines, particles, world texts, sprites), then every canvas. The frame is drawn
-/// multisampled into an offscreen target, resolved, and copied to the default framebuffer; ReadPixels reads
-/// the resolved frame (screenshots).
+/// multisampled into an offscreen target and shown on the default framebuffer (desktop GL: a full-screen draw
+/// averaging the samples; ES: a resolve and a copy by blits); ReadPixels reads the resolved frame, the same
+/// pixels (screenshots).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
