@@ -63,6 +63,11 @@ int WindowDriver::Run(World& world) {
     last = now;
     world.Step(dt);
     if (onFrame_) onFrame_(world, frame);
+    if (!renderer.error().empty()) {
+      error_ = renderer.error();
+      rc = 1;
+      break;
+    }
 
     if (!settings_.screenshot.empty() && frame == limit) {
       std::vector<uint8_t> px;

@@ -30,6 +30,7 @@ bool GlRenderer::ready() const { return impl_->ready; }
 int GlRenderer::targetWidth() const { return impl_->width; }
 int GlRenderer::targetHeight() const { return impl_->height; }
 GlFrameStats GlRenderer::stats() const { return impl_->stats; }
+const std::string& GlRenderer::error() const { return impl_->error; }
 
 void GlRenderer::SetTargetSize(int width, int height) {
   impl_->width = std::max(1, width);
@@ -60,7 +61,11 @@ bool GlRenderer::Init(const GlRendererSettings& settings, std::string& error) {
     }
     if (!m.font.Load(regular, bold, error)) return false;
   }
-  if (!m.BuildPrograms(error)) return false;
+  // Programs are built by the first frame that draws with them: the first frame shows little (the boot scene, as
+  // a rule, shows only the background), and each program costs the driver a compile it would otherwise make the
+  // first frame wait for. One that fails stops its passes and shows in error().
+  m.builtPrograms = 0;
+  m.error.clear();
 
   glGenVertexArrays(1, &m.emptyVao);
   glGenVertexArrays(1, &m.streamVao);
@@ -111,6 +116,7 @@ void GlRenderer::Shutdown() {
   m.background.Release();
   m.shapeImage.Release();
   m.shine.Release();
+  m.builtPrograms = 0;
   m.presentMs.Release();
   m.presentSingle.Release();
   m.textures.Release();
@@ -129,28 +135,59 @@ void GlRenderer::Shutdown() {
   m.hasFrame = false;
 }
 
-bool GlRenderer::Impl::BuildPrograms(std::string& error) {
-  GlslDialect d = settings.dialect;
-  if (!lit.Build("lit", shaders::LIT, d, error) || !sdf.Build("sdf", shaders::SDF, d, error) ||
-      !text.Build("text", shaders::TEXT, d, error) ||
-      !particle.Build("particle", shaders::PARTICLE, d, error) ||
-      !background.Build("background", shaders::BACKGROUND, d, error) || !BuildShapeImageProgram(error))
-    return false;
-  const Program& l = lit;
-  litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),
-          l.Uniform("uEmission"),   l.Uniform("uSmooth"),   l.Uniform("uRim"),       l.Uniform("uLightDir"),
-          l.Uniform("uLightColor"), l.Uniform("uSky"),      l.Uniform("uGround"),    l.Uniform("uCamPos"),
-          l.Uniform("uGlass"),      l.Uniform("uUnlit"),    l.Uniform("uBaseMap"),   l.Uniform("uMapST")};
-  lit.Use();
-  glUniform1i(litU.baseMap, 1);  // texture unit 1: unit 0 belongs to the glyph atlas
-  if (!BuildShine(error)) return false;
-  sdfU = {sdf.Uniform("uViewProj"), sdf.Uniform("uKind"), sdf.Uniform("uColor"), sdf.Uniform("uColor2"),
-          sdf.Uniform("uColor3"),   sdf.Uniform("uP0"),   sdf.Uniform("uP1"),    sdf.Uniform("uP2")};
-  textU = {text.Uniform("uViewProj"), text.Uniform("uAtlas"),        text.Uniform("uColor"),
-           text.Uniform("uOutline"),  text.Uniform("uOutlineWidth"), text.Uniform("uEdge")};
-  particleU = {particle.Uniform("uViewProj"), particle.Uniform("uMode")};
-  bgU = {background.Uniform("uTop"), background.Uniform("uBottom"), background.Uniform("uAspect")};
+bool GlRenderer::Impl::NeedPrograms(unsigned programs) {
+  unsigned missing = programs & ~builtPrograms;
+  if (!missing) return true;
+  if (!error.empty()) return false;
+  for (unsigned bit = 1; bit <= PROGRAM_SHINE; bit <<= 1) {
+    if (!(missing & bit)) continue;
+    if (!BuildProgram(ProgramBit(bit), error)) {
+      LogError("render", error);
+      return false;
+    }
+    builtPrograms |= bit;
+  }
   return true;
+}
+
+bool GlRenderer::Impl::BuildProgram(ProgramBit program, std::string& why) {
+  GlslDialect d = settings.dialect;
+  switch (program) {
+    case PROGRAM_BACKGROUND:
+      if (!background.Build("background", shaders::BACKGROUND, d, why)) return false;
+      bgU = {background.Uniform("uTop"), background.Uniform("uBottom"), background.Uniform("uAspect")};
+      return true;
+    case PROGRAM_LIT: {
+      if (!lit.Build("lit", shaders::LIT, d, why)) return false;
+      const Program& l = lit;
+      litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),
+              l.Uniform("uEmission"),   l.Uniform("uSmooth"),   l.Uniform("uRim"),       l.Uniform("uLightDir"),
+              l.Uniform("uLightColor"), l.Uniform("uSky"),      l.Uniform("uGround"),    l.Uniform("uCamPos"),
+              l.Uniform("uGlass"),      l.Uniform("uUnlit"),    l.Uniform("uBaseMap"),   l.Uniform("uMapST")};
+      lit.Use();
+      glUniform1i(litU.baseMap, 1);  // texture unit 1: unit 0 belongs to the glyph atlas
+      return true;
+    }
+    case PROGRAM_SDF:
+      if (!sdf.Build("sdf", shaders::SDF, d, why)) return false;
+      sdfU = {sdf.Uniform("uViewProj"), sdf.Uniform("uKind"), sdf.Uniform("uColor"), sdf.Uniform("uColor2"),
+              sdf.Uniform("uColor3"),   sdf.Uniform("uP0"),   sdf.Uniform("uP1"),    sdf.Uniform("uP2")};
+      return true;
+    case PROGRAM_TEXT:
+      if (!text.Build("text", shaders::TEXT, d, why)) return false;
+      textU = {text.Uniform("uViewProj"), text.Uniform("uAtlas"),        text.Uniform("uColor"),
+               text.Uniform("uOutline"),  text.Uniform("uOutlineWidth"), text.Uniform("uEdge")};
+      return true;
+    case PROGRAM_PARTICLE:
+      if (!particle.Build("particle", shaders::PARTICLE, d, why)) return false;
+      particleU = {particle.Uniform("uViewProj"), particle.Uniform("uMode")};
+      return true;
+    case PROGRAM_SHAPE_IMAGE:
+      return BuildShapeImageProgram(why);
+    case PROGRAM_SHINE:
+      return BuildShine(why);
+  }
+  return false;
 }
 
 void GlRenderer::Impl::ReleaseTargets() {
@@ -368,6 +405,7 @@ void GlRenderer::Impl::DrawBackground(const Camera* cam) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  if (!NeedPrograms(PROGRAM_BACKGROUND)) return;
   background.Use();
   glUniform4f(bgU.top, top.r, top.g, top.b, top.a);
   glUniform4f(bgU.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
@@ -391,7 +429,8 @@ void GlRenderer::Impl::Frame() {
   RenderScene& scene = RenderScene::Of(world);
   Camera* cam = Camera::Main(world);
   DrawBackground(cam);
-  if (cam) {
+  // The world pass sets its frame-wide uniforms on these three, and draws shadows and shapes with the sdf one.
+  if (cam && NeedPrograms(PROGRAM_LIT | PROGRAM_SDF | PROGRAM_TEXT | PROGRAM_PARTICLE)) {
     SetupCamera(*cam);
     DrawOpaque(scene);
     DrawShadows(scene);

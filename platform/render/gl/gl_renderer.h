@@ -39,9 +39,12 @@ class GlRenderer final : public WorldSystem {
   explicit GlRenderer(World& world);
   ~GlRenderer() override;
 
-  /// Builds shaders, buffers and the glyph atlas. The GL context must be current. False with `error` when a
-  /// shader fails or the fonts cannot be found.
+  /// Makes buffers and the glyph atlas. The GL context must be current. False with `error` when the fonts cannot
+  /// be found. Shader programs are built by the first frame that draws with them: see error().
   [[nodiscard]] bool Init(const GlRendererSettings& settings, std::string& error);
+  /// Why a shader program did not build (empty while all is well): what needs it is not drawn from then on, and
+  /// drivers end the run with this message after the frame.
+  [[nodiscard]] const std::string& error() const;
   [[nodiscard]] bool ready() const;
   /// Size of the drawable in pixels; offscreen targets follow it at the next frame.
   void SetTargetSize(int width, int height);
