@@ -44,7 +44,9 @@ void main() {
 
 }  // namespace
 
-bool GlRenderer::Impl::DrawsPresent() const { return settings.dialect == GlslDialect::Desktop330; }
+bool GlRenderer::Impl::DrawsPresent() const {
+  return SM_GL_MULTISAMPLE_TEXTURES && settings.dialect == GlslDialect::Desktop330;
+}
 
 bool GlRenderer::Impl::PresentFrame(std::string& error) {
   bool multisample = samples > 0;
@@ -65,7 +67,11 @@ bool GlRenderer::Impl::PresentFrame(std::string& error) {
   p.Use();
   if (multisample) glUniform1i(p.Uniform("uSamples"), samples);
   glActiveTexture(GL_TEXTURE0 + PRESENT_UNIT);
+#if SM_GL_MULTISAMPLE_TEXTURES
   glBindTexture(multisample ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, multisample ? msaaColor : resolveColor);
+#else
+  glBindTexture(GL_TEXTURE_2D, resolveColor);
+#endif
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -235,10 +235,12 @@ void GlRenderer::Impl::EnsureTargets() {
     // multisampled textures).
     msaaIsTexture = DrawsPresent();
     if (msaaIsTexture) {
+#if SM_GL_MULTISAMPLE_TEXTURES
       glGenTextures(1, &msaaColor);
       glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
       glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height, GL_TRUE);
       glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
     } else {
       glGenRenderbuffers(1, &msaaColor);
       glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
@@ -249,9 +251,11 @@ void GlRenderer::Impl::EnsureTargets() {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glGenFramebuffers(1, &msaaFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+#if SM_GL_MULTISAMPLE_TEXTURES
     if (msaaIsTexture)
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor, 0);
     else
+#endif
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
   }
