@@ -51,9 +51,14 @@ int HeadlessDriver::Run(World& world) {
     const auto& times = settings_.frameTimes;
     world.Step(size_t(frame - 1) < times.size() ? times[size_t(frame - 1)] : settings_.frameTime);
     if (onFrame_) onFrame_(world, frame);
+    if (renderer && !renderer->error().empty()) {
+      error_ = renderer->error();
+      rc = 1;
+      break;
+    }
     if (Application::quitRequested()) break;
   }
-  if (renderer) {
+  if (renderer && rc == 0) {
     if (!renderer->ReadPixels(pixels_, pixelsW_, pixelsH_)) {
       pixels_.clear();
     } else if (!settings_.screenshot.empty()) {
@@ -62,8 +67,8 @@ int HeadlessDriver::Run(World& world) {
       else
         rc = 1;
     }
-    renderer->Shutdown();
   }
+  if (renderer) renderer->Shutdown();
   window.Close();
   return rc;
 }

@@ -167,6 +167,11 @@ void WebDriver::Frame() {
   world_->Step(dt);
   ++frame_;
   if (onFrame_) onFrame_(*world_, frame_);
+  if (!renderer_->error().empty()) {
+    error_ = renderer_->error();
+    Stop(1);
+    return;
+  }
   if (Application::quitRequested() || (settings_.frames > 0 && frame_ >= settings_.frames)) Stop(0);
 }
 

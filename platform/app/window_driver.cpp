@@ -62,7 +62,11 @@ int WindowDriver::Run(World& world) {
     float dt = std::min(float(double(now - last) / double(freq)), MAX_FRAME_TIME);
     last = now;
     world.Step(dt);
-    if (onFrame_) onFrame_(world, frame);
+    if (!renderer.error().empty()) {
+      error_ = renderer.error();
+      rc = 1;
+      break;
+    }
 
     if (!settings_.screenshot.empty() && frame == limit) {
       std::vector<uint8_t> px;
@@ -75,6 +79,9 @@ int WindowDriver::Run(World& world) {
       }
     }
     window.Swap();
+    // After the swap, when the frame is on screen: the driver finishes drawing a frame there, and the callback's
+    // clock (the game's first-frame figure) must count it.
+    if (onFrame_) onFrame_(world, frame);
     if (Application::quitRequested()) break;
 
     // Pacing: sleep away what is left of the target frame time, then spin the last millisecond for accuracy.

@@ -15,7 +15,8 @@ class WindowDriver {
  public:
   explicit WindowDriver(DriverSettings settings) : settings_(std::move(settings)) {}
 
-  /// Called after every frame with the world and the number of frames run so far.
+  /// Called after every frame, once it is on screen (after the swap), with the world and the number of frames run
+  /// so far.
   void SetFrameCallback(std::function<void(World&, int64_t)> f) { onFrame_ = std::move(f); }
 
   /// Runs until the window closes, Application::Quit(), the frame limit or the screenshot. Returns 0, or 1

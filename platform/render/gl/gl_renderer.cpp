@@ -30,6 +30,7 @@ bool GlRenderer::ready() const { return impl_->ready; }
 int GlRenderer::targetWidth() const { return impl_->width; }
 int GlRenderer::targetHeight() const { return impl_->height; }
 GlFrameStats GlRenderer::stats() const { return impl_->stats; }
+const std::string& GlRenderer::error() const { return impl_->error; }
 
 void GlRenderer::SetTargetSize(int width, int height) {
   impl_->width = std::max(1, width);
@@ -60,7 +61,11 @@ bool GlRenderer::Init(const GlRendererSettings& settings, std::string& error) {
     }
     if (!m.font.Load(regular, bold, error)) return false;
   }
-  if (!m.BuildPrograms(error)) return false;
+  // Programs are built by the first frame that draws with them: the first frame shows little (the boot scene, as
+  // a rule, shows only the background), and each program costs the driver a compile it would otherwise make the
+  // first frame wait for. One that fails stops its passes and shows in error().
+  m.builtPrograms = 0;
+  m.error.clear();
 
   glGenVertexArrays(1, &m.emptyVao);
   glGenVertexArrays(1, &m.streamVao);
@@ -111,6 +116,9 @@ void GlRenderer::Shutdown() {
   m.background.Release();
   m.shapeImage.Release();
   m.shine.Release();
+  m.builtPrograms = 0;
+  m.presentMs.Release();
+  m.presentSingle.Release();
   m.textures.Release();
   for (auto& [mesh, gm] : m.meshes) {
     glDeleteBuffers(1, &gm.vbo);
@@ -127,38 +135,73 @@ void GlRenderer::Shutdown() {
   m.hasFrame = false;
 }
 
-bool GlRenderer::Impl::BuildPrograms(std::string& error) {
-  GlslDialect d = settings.dialect;
-  if (!lit.Build("lit", shaders::LIT, d, error) || !sdf.Build("sdf", shaders::SDF, d, error) ||
-      !text.Build("text", shaders::TEXT, d, error) ||
-      !particle.Build("particle", shaders::PARTICLE, d, error) ||
-      !background.Build("background", shaders::BACKGROUND, d, error) || !BuildShapeImageProgram(error))
-    return false;
-  const Program& l = lit;
-  litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),
-          l.Uniform("uEmission"),   l.Uniform("uSmooth"),   l.Uniform("uRim"),       l.Uniform("uLightDir"),
-          l.Uniform("uLightColor"), l.Uniform("uSky"),      l.Uniform("uGround"),    l.Uniform("uCamPos"),
-          l.Uniform("uGlass"),      l.Uniform("uUnlit"),    l.Uniform("uBaseMap"),   l.Uniform("uMapST")};
-  lit.Use();
-  glUniform1i(litU.baseMap, 1);  // texture unit 1: unit 0 belongs to the glyph atlas
-  if (!BuildShine(error)) return false;
-  sdfU = {sdf.Uniform("uViewProj"), sdf.Uniform("uKind"), sdf.Uniform("uColor"), sdf.Uniform("uColor2"),
-          sdf.Uniform("uColor3"),   sdf.Uniform("uP0"),   sdf.Uniform("uP1"),    sdf.Uniform("uP2")};
-  textU = {text.Uniform("uViewProj"), text.Uniform("uAtlas"),        text.Uniform("uColor"),
-           text.Uniform("uOutline"),  text.Uniform("uOutlineWidth"), text.Uniform("uEdge")};
-  particleU = {particle.Uniform("uViewProj"), particle.Uniform("uMode")};
-  bgU = {background.Uniform("uTop"), background.Uniform("uBottom"), background.Uniform("uAspect")};
+bool GlRenderer::Impl::NeedPrograms(unsigned programs) {
+  unsigned missing = programs & ~builtPrograms;
+  if (!missing) return true;
+  if (!error.empty()) return false;
+  for (unsigned bit = 1; bit <= PROGRAM_SHINE; bit <<= 1) {
+    if (!(missing & bit)) continue;
+    if (!BuildProgram(ProgramBit(bit), error)) {
+      LogError("render", error);
+      return false;
+    }
+    builtPrograms |= bit;
+  }
   return true;
+}
+
+bool GlRenderer::Impl::BuildProgram(ProgramBit program, std::string& why) {
+  GlslDialect d = settings.dialect;
+  switch (program) {
+    case PROGRAM_BACKGROUND:
+      if (!background.Build("background", shaders::BACKGROUND, d, why)) return false;
+      bgU = {background.Uniform("uTop"), background.Uniform("uBottom"), background.Uniform("uAspect")};
+      return true;
+    case PROGRAM_LIT: {
+      if (!lit.Build("lit", shaders::LIT, d, why)) return false;
+      const Program& l = lit;
+      litU = {l.Uniform("uModel"),      l.Uniform("uViewProj"), l.Uniform("uNormalMat"), l.Uniform("uColor"),
+              l.Uniform("uEmission"),   l.Uniform("uSmooth"),   l.Uniform("uRim"),       l.Uniform("uLightDir"),
+              l.Uniform("uLightColor"), l.Uniform("uSky"),      l.Uniform("uGround"),    l.Uniform("uCamPos"),
+              l.Uniform("uGlass"),      l.Uniform("uUnlit"),    l.Uniform("uBaseMap"),   l.Uniform("uMapST")};
+      lit.Use();
+      glUniform1i(litU.baseMap, 1);  // texture unit 1: unit 0 belongs to the glyph atlas
+      return true;
+    }
+    case PROGRAM_SDF:
+      if (!sdf.Build("sdf", shaders::SDF, d, why)) return false;
+      sdfU = {sdf.Uniform("uViewProj"), sdf.Uniform("uKind"), sdf.Uniform("uColor"), sdf.Uniform("uColor2"),
+              sdf.Uniform("uColor3"),   sdf.Uniform("uP0"),   sdf.Uniform("uP1"),    sdf.Uniform("uP2")};
+      return true;
+    case PROGRAM_TEXT:
+      if (!text.Build("text", shaders::TEXT, d, why)) return false;
+      textU = {text.Uniform("uViewProj"), text.Uniform("uAtlas"),        text.Uniform("uColor"),
+               text.Uniform("uOutline"),  text.Uniform("uOutlineWidth"), text.Uniform("uEdge")};
+      return true;
+    case PROGRAM_PARTICLE:
+      if (!particle.Build("particle", shaders::PARTICLE, d, why)) return false;
+      particleU = {particle.Uniform("uViewProj"), particle.Uniform("uMode")};
+      return true;
+    case PROGRAM_SHAPE_IMAGE:
+      return BuildShapeImageProgram(why);
+    case PROGRAM_SHINE:
+      return BuildShine(why);
+  }
+  return false;
 }
 
 void GlRenderer::Impl::ReleaseTargets() {
   GLuint fbos[] = {msaaFbo, resolveFbo};
-  GLuint rbos[] = {msaaColor, msaaDepth, resolveDepth};
+  GLuint rbos[] = {msaaDepth, resolveDepth};
   glDeleteFramebuffers(2, fbos);
-  glDeleteRenderbuffers(3, rbos);
+  glDeleteRenderbuffers(2, rbos);
+  if (msaaIsTexture) glDeleteTextures(1, &msaaColor);
+  else glDeleteRenderbuffers(1, &msaaColor);
   glDeleteTextures(1, &resolveColor);
   msaaFbo = resolveFbo = msaaColor = msaaDepth = resolveDepth = resolveColor = 0;
+  msaaIsTexture = false;
   fboWidth = fboHeight = 0;
+  resolvedFrame = -1;
 }
 
 void GlRenderer::Impl::EnsureTargets() {
@@ -188,15 +231,32 @@ void GlRenderer::Impl::EnsureTargets() {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
   } else {
-    glGenRenderbuffers(1, &msaaColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    // A texture where the present draw reads the samples; a renderbuffer where blits do (ES 3.0 has no
+    // multisampled textures).
+    msaaIsTexture = DrawsPresent();
+    if (msaaIsTexture) {
+#if SM_GL_MULTISAMPLE_TEXTURES
+      glGenTextures(1, &msaaColor);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor);
+      glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height, GL_TRUE);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
+    } else {
+      glGenRenderbuffers(1, &msaaColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    }
     glGenRenderbuffers(1, &msaaDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glGenFramebuffers(1, &msaaFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+#if SM_GL_MULTISAMPLE_TEXTURES
+    if (msaaIsTexture)
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor, 0);
+    else
+#endif
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
   }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -349,6 +409,7 @@ void GlRenderer::Impl::DrawBackground(const Camera* cam) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  if (!NeedPrograms(PROGRAM_BACKGROUND)) return;
   background.Use();
   glUniform4f(bgU.top, top.r, top.g, top.b, top.a);
   glUniform4f(bgU.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
@@ -372,7 +433,8 @@ void GlRenderer::Impl::Frame() {
   RenderScene& scene = RenderScene::Of(world);
   Camera* cam = Camera::Main(world);
   DrawBackground(cam);
-  if (cam) {
+  // The world pass sets its frame-wide uniforms on these three, and draws shadows and shapes with the sdf one.
+  if (cam && NeedPrograms(PROGRAM_LIT | PROGRAM_SDF | PROGRAM_TEXT | PROGRAM_PARTICLE)) {
     SetupCamera(*cam);
     DrawOpaque(scene);
     DrawShadows(scene);
@@ -382,18 +444,25 @@ void GlRenderer::Impl::Frame() {
   DrawUi(scene);
   glBindVertexArray(0);
 
-  if (samples) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  hasFrame = true;
+  bool drawn = false;
+  if (settings.presentToDefaultFramebuffer && !presentBroken && (msaaIsTexture || (!samples && DrawsPresent()))) {
+    std::string why;
+    drawn = PresentFrame(why);
+    if (!drawn) {
+      // Not fatal: the blits below show the frame (they read a multisampled texture as well as a renderbuffer).
+      LogError("render", Str(why, "; frames are shown by blits from now on"));
+      presentBroken = true;
+    }
   }
-  if (settings.presentToDefaultFramebuffer) {
+  // Off screen nothing is shown: the samples are averaged only when ReadPixels asks for them.
+  if (!drawn && settings.presentToDefaultFramebuffer) {
+    Resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  hasFrame = true;
   if (frame % 120 == 0) PruneMeshes();
 }
 
@@ -403,8 +472,9 @@ void GlRenderer::Render() {
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
-  const Impl& m = *impl_;
+  Impl& m = *impl_;
   if (!m.ready || !m.hasFrame) return false;
+  m.Resolve();
   width = m.fboWidth;
   height = m.fboHeight;
   rgba.resize(size_t(width) * size_t(height) * 4);

@@ -6,8 +6,9 @@
 /// drawable size in pixels, and calls Shutdown() before the context goes away. Each Render (step 7 of the
 /// frame) draws: background gradient, opaque meshes, blob shadows, then transparent things back to front
 /// (glass, shapes, lines, particles, world texts, sprites), then every canvas. The frame is drawn
-/// multisampled into an offscreen target, resolved, and copied to the default framebuffer; ReadPixels reads
-/// the resolved frame (screenshots).
+/// multisampled into an offscreen target and shown on the default framebuffer (desktop GL: a full-screen draw
+/// averaging the samples; ES: a resolve and a copy by blits); ReadPixels reads the resolved frame, the same
+/// pixels (screenshots).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -38,9 +39,12 @@ class GlRenderer final : public WorldSystem {
   explicit GlRenderer(World& world);
   ~GlRenderer() override;
 
-  /// Builds shaders, buffers and the glyph atlas. The GL context must be current. False with `error` when a
-  /// shader fails or the fonts cannot be found.
+  /// Makes buffers and the glyph atlas. The GL context must be current. False with `error` when the fonts cannot
+  /// be found. Shader programs are built by the first frame that draws with them: see error().
   [[nodiscard]] bool Init(const GlRendererSettings& settings, std::string& error);
+  /// Why a shader program did not build (empty while all is well): what needs it is not drawn from then on, and
+  /// drivers end the run with this message after the frame.
+  [[nodiscard]] const std::string& error() const;
   [[nodiscard]] bool ready() const;
   /// Size of the drawable in pixels; offscreen targets follow it at the next frame.
   void SetTargetSize(int width, int height);

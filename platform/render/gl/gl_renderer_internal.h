@@ -88,6 +88,17 @@ struct TransparentItem {
 
 }  // namespace gl
 
+/// The programs a pass needs, built at the first frame that draws with them (see NeedPrograms).
+enum ProgramBit : unsigned {
+  PROGRAM_BACKGROUND = 1u << 0,
+  PROGRAM_LIT = 1u << 1,
+  PROGRAM_SDF = 1u << 2,
+  PROGRAM_TEXT = 1u << 3,
+  PROGRAM_PARTICLE = 1u << 4,
+  PROGRAM_SHAPE_IMAGE = 1u << 5,
+  PROGRAM_SHINE = 1u << 6,
+};
+
 struct GlRenderer::Impl {
   World& world;
   GlRendererSettings settings;
@@ -95,6 +106,8 @@ struct GlRenderer::Impl {
   int width = 1, height = 1;
 
   gl::Program lit, sdf, text, particle, background;
+  unsigned builtPrograms = 0;  // ProgramBit set
+  std::string error;           // the first program that failed to build; its passes draw nothing
   gl::LitUniforms litU{};
   gl::SdfUniforms sdfU{};
   gl::TextUniforms textU{};
@@ -104,6 +117,9 @@ struct GlRenderer::Impl {
   gl::ShapeImageUniforms procU{};
   gl::Program shine;
   gl::ShineUniforms shineU{};
+  gl::Program presentMs, presentSingle;  // built at first use (gl_present.cpp)
+  bool presentBroken = false;            // a present program failed to build: blits show the frame instead
+  static constexpr int PRESENT_UNIT = 2;  // units 0 and 1 belong to the glyph atlas and the base maps
   gl::TextureCache textures;
   GLuint emptyVao = 0;
 
@@ -132,7 +148,9 @@ struct GlRenderer::Impl {
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
   int fboWidth = 0, fboHeight = 0;
+  bool msaaIsTexture = false;  // the multisampled colour is a texture the present draw reads (else a renderbuffer)
   bool hasFrame = false;
+  int64_t resolvedFrame = -1;  // the frame whose samples were last averaged into resolveColor
 
   // Per frame.
   Mat4 view{1}, proj{1}, viewProj{1}, uiProj{1};
@@ -149,7 +167,10 @@ struct GlRenderer::Impl {
   explicit Impl(World& w) : world(w) {}
 
   // gl_renderer.cpp
-  bool BuildPrograms(std::string& error);
+  /// Builds whichever of `programs` (ProgramBit set) are not built yet. False when one fails: `error` says which,
+  /// and the caller skips what it would have drawn with them.
+  bool NeedPrograms(unsigned programs);
+  bool BuildProgram(ProgramBit program, std::string& why);
   void EnsureTargets();
   void ReleaseTargets();
   void UploadFont();
@@ -160,6 +181,15 @@ struct GlRenderer::Impl {
   void DrawMesh(const gl::GpuMesh& m);
   void Frame();
   void DrawBackground(const Camera* cam);
+
+  // gl_present.cpp
+  /// True when frames reach the default framebuffer by PresentFrame's draw (desktop GL), false for blits (ES).
+  [[nodiscard]] bool DrawsPresent() const;
+  /// Draws the finished frame onto framebuffer 0 (averaging the samples when multisampled). False with `error`
+  /// when its program does not build.
+  bool PresentFrame(std::string& error);
+  /// Averages the multisampled frame into resolveColor unless this frame's samples already are.
+  void Resolve();
 
   // gl_world_pass.cpp
   void SetupCamera(Camera& cam);
@@ -178,13 +208,13 @@ struct GlRenderer::Impl {
   void BindBaseMap(Material& mat);
 
   // gl_shine.cpp
-  bool BuildShine(std::string& error);
+  bool BuildShine(std::string& why);
   void DrawShineMesh(const gl::GpuMesh& gm, const Mat4& model, Material& mat);
 
   // gl_ui_pass.cpp
   void DrawUi(RenderScene& scene);
   // gl_shape_image.cpp
-  bool BuildShapeImageProgram(std::string& error);
+  bool BuildShapeImageProgram(std::string& why);
   /// Draws a shape image in its rect; `M` is the element's local-to-world matrix, `color` its final colour.
   void DrawShapeImage(const ShapeImageBase& img, const Mat4& M, Vec4 color);
 

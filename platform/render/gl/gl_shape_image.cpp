@@ -160,8 +160,8 @@ int GradientStops(const Gradient& g, std::array<Vec4, MAX_STOPS>& colours, std::
 
 }  // namespace
 
-bool GlRenderer::Impl::BuildShapeImageProgram(std::string& error) {
-  if (!shapeImage.Build("shape image", SHAPE_IMAGE, settings.dialect, error)) return false;
+bool GlRenderer::Impl::BuildShapeImageProgram(std::string& why) {
+  if (!shapeImage.Build("shape image", SHAPE_IMAGE, settings.dialect, why)) return false;
   const Program& p = shapeImage;
   procU = {p.Uniform("uViewProj"),    p.Uniform("uColor"),        p.Uniform("uPoints"),
            p.Uniform("uCount"),       p.Uniform("uCircle"),       p.Uniform("uShape"),

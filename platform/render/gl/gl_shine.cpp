@@ -86,8 +86,8 @@ const ShineProps& SP() {
 
 }  // namespace
 
-bool GlRenderer::Impl::BuildShine(std::string& error) {
-  if (!shine.Build("shine", SHINE_SOURCE, settings.dialect, error)) return false;
+bool GlRenderer::Impl::BuildShine(std::string& why) {
+  if (!shine.Build("shine", SHINE_SOURCE, settings.dialect, why)) return false;
   const Program& s = shine;
   shineU = {s.Uniform("uModel"), s.Uniform("uViewProj"), s.Uniform("uNormalMat"), s.Uniform("uCamPos"),
             s.Uniform("uMain"),  s.Uniform("uEdges"),    s.Uniform("uTexture"),   s.Uniform("uMap"),
@@ -100,6 +100,7 @@ bool GlRenderer::Impl::BuildShine(std::string& error) {
 
 void GlRenderer::Impl::DrawShineMesh(const GpuMesh& gm, const Mat4& model, Material& mat) {
   const ShineProps& p = SP();
+  if (!NeedPrograms(PROGRAM_SHINE)) return;
   shine.Use();
   glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
   glUniformMatrix4fv(shineU.model, 1, GL_FALSE, &model[0][0]);

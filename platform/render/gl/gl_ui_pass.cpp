@@ -28,7 +28,7 @@ UiRect RectOf(const Graphic& g) {
 
 void GlRenderer::Impl::DrawUi(RenderScene& scene) {
   const auto& items = scene.uiDrawList();
-  if (items.empty()) return;
+  if (items.empty() || !NeedPrograms(PROGRAM_SDF | PROGRAM_TEXT | PROGRAM_SHAPE_IMAGE)) return;
   // UI world units are the input model's screen pixels; they are mapped onto whatever the target size is.
   Vec2 screen = scene.screenSize();
   uiProj = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1e5f, 1e5f);

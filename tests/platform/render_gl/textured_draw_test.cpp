@@ -2,11 +2,17 @@
 // emission on a black surface, and alpha on a mesh drawn transparent. Off screen, in this process.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
+#include <random>
+
+#include "platform/app/gl_window.h"
 #include "platform/app/headless_driver.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl/gl_textures.h"
 #include "platform/render/lighting.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
@@ -126,6 +132,79 @@ TEST(TexturedDraw, BaseMapsShineBandsEmissionAndAlphaShowOnScreen) {
   Color g = d.At({1.5f, -1.5f, 0});
   EXPECT_GT(g.g, 0.8f) << "emission shows on a black surface";
   EXPECT_LT(g.r, 0.3f) << "and the fully transparent red quad in front of it shows nothing";
+}
+
+// Every level of a texture's mip chain down to 1 x 1 is there and is its level above halved (a missing or wrong
+// level samples black or garbage wherever the texture is drawn small), both for the power-of-two images whose levels
+// are made here and for the others, left to the driver.
+TEST(TexturedDraw, MipChainsAreCompleteAndEachLevelHalvesTheOneAbove) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  GlWindow window;
+  GlWindowSettings gs;
+  gs.width = gs.height = 16;
+  gs.visible = false;
+  std::string error;
+  if (!window.Open(gs, error)) GTEST_SKIP() << "no GL context off screen on this machine: " << error;
+  if (window.dialect() != gl::GlslDialect::Desktop330) GTEST_SKIP() << "levels are read back with desktop GL only";
+  World world(test::Headless());
+  TextureLibrary& library = TextureLibrary::Of(world);
+  gl::TextureCache cache;
+  cache.Init();
+  std::mt19937 rng(7);
+  for (auto [w, h] : {std::pair{32, 4}, std::pair{1, 8}, std::pair{6, 6}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    TextureData image;
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(size_t(w) * size_t(h) * 4);
+    for (uint8_t& b : image.rgba) b = uint8_t(rng());
+    std::string name = "test/mip" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    library.Add(name, image);
+    GLuint id = cache.Get(library, name);
+    ASSERT_NE(id, cache.white());
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> above, level;
+    int aw = 0, ah = 0, levels = 0;
+    for (int l = 0;; ++l) {
+      GLint lw = 0, lh = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, l, GL_TEXTURE_WIDTH, &lw);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, l, GL_TEXTURE_HEIGHT, &lh);
+      if (lw == 0) break;
+      ++levels;
+      level.resize(size_t(lw) * size_t(lh) * 4);
+      glGetTexImage(GL_TEXTURE_2D, l, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+      if (l > 0) {
+        ASSERT_EQ(lw, std::max(aw / 2, 1));
+        ASSERT_EQ(lh, std::max(ah / 2, 1));
+        int worst = 0;
+        for (int y = 0; y < lh; ++y)
+          for (int x = 0; x < lw; ++x)
+            for (int k = 0; k < 4; ++k) {
+              // The exact mean of the texels above that this one covers (a 2 x 2 block, or 2 x 1 on a side of 1).
+              int x0 = std::min(2 * x, aw - 1), x1 = std::min(2 * x + 1, aw - 1);
+              int y0 = std::min(2 * y, ah - 1), y1 = std::min(2 * y + 1, ah - 1);
+              auto at = [&](int xx, int yy) { return above[(size_t(yy) * size_t(aw) + size_t(xx)) * 4 + size_t(k)]; };
+              float mean = (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1)) / 4.0f;
+              int got = level[(size_t(y) * size_t(lw) + size_t(x)) * 4 + size_t(k)];
+              worst = std::max(worst, int(std::abs(float(got) - mean) + 0.5f));
+            }
+        // Pairwise rounding is at most one step from the mean; the driver's filter for odd sides blends further.
+        if ((w & (w - 1)) == 0 && (h & (h - 1)) == 0) {
+          EXPECT_LE(worst, 1) << "level " << l;
+        }
+      }
+      above.swap(level);
+      aw = lw;
+      ah = lh;
+    }
+    int expected = 1;
+    for (int side = std::max(w, h); side > 1; side /= 2) ++expected;
+    EXPECT_EQ(levels, expected);
+    EXPECT_EQ(aw, 1);
+    EXPECT_EQ(ah, 1);
+  }
+  cache.Release();
 }
 
 }  // namespace
