@@ -190,7 +190,7 @@ class SoftBodySolver {
                                bool& full) const;
   void FindColliderCandidates();
   void BuildSchedule();
-  /// One constraint pass and what rides on its tasks (see RunPass).
+  /// One constraint pass and what rides on its tasks (see RunPasses).
   struct Pass {
     float h;
     int substep;
@@ -198,11 +198,11 @@ class SoftBodySolver {
     bool last;    // its last: collider reports, then velocities
     bool finish;  // the step's last: the per-body figures of the step too
     bool sync;    // threads share the pass: tasks wait for the stage counters
-    uint32_t base;  // stage counter value at the start of the pass (see RunPass)
+    uint32_t base;  // stage counter value at the start of the pass (see RunPasses)
   };
-  void Substep(float h, int substep, bool lastSubstep);
-  void RunPass(Pass pass);
-  [[nodiscard]] bool TaskReady(uint32_t task, uint32_t base) const;
+  /// The step's substeps: every pass, in order, as one job of the workers (see soft_body_schedule.cpp).
+  void RunPasses(int substeps);
+  [[nodiscard]] bool TaskReady(uint32_t task, const Pass& pass) const;
   void RunTask(uint32_t task, const Pass& pass);
   void IntegrateAndMatch(Body& b, float h);
   void SolveVolume(Body& b, float h);
@@ -267,7 +267,7 @@ class SoftBodySolver {
   std::vector<uint64_t> colourMask_;         // per body: colours taken by its pairs
   std::vector<uint32_t> colourStart_;
   std::vector<BodyStep> bodyStep_;           // per body
-  std::unique_ptr<StageCounter[]> stage_;    // per body: passBase_ + tasks of the running pass done on it
+  std::unique_ptr<StageCounter[]> stage_;    // per body: the running pass's base + tasks of it done on the body
   uint32_t passBase_ = 0;                    // grows by passStride_ a pass, so the counters need no reset
   uint32_t passStride_ = 1;                  // more than the tasks on any body in a pass of this step
   std::atomic<bool> anyDiverged_{false};     // a body of this step had a non-finite position (see FinishBody)

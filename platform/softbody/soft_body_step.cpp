@@ -75,7 +75,7 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
   const int substeps = std::clamp(needed, settings_.substeps, 64);
   stepH_ = dt / float(substeps);
   stepLinearKeep_ = std::exp(-settings_.linearDamping * dt);
-  for (int s = 0; s < substeps; ++s) Substep(stepH_, s, s == substeps - 1);
+  RunPasses(substeps);
   FinishStep();
   GatherContacts();
   if (const uint32_t fresh = stats_.overflow & ~overflowLogged_) {
@@ -84,17 +84,6 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
     LogError("Step: capacity reached (%s%s%s%s); contacts were dropped, raise the limit",
              fresh & OVERFLOW_PARTICLE_PAIRS ? "maxParticlePairs " : "", fresh & OVERFLOW_BODY_PAIRS ? "maxBodyPairs " : "",
              fresh & OVERFLOW_CONTACTS ? "maxContacts " : "", fresh & OVERFLOW_COLLIDERS ? "maxColliders" : "");
-  }
-}
-
-void SoftBodySolver::Substep(float h, int substep, bool lastSubstep) {
-  // Velocities, restitution and the end of the step ride on the pass's tasks (see RunPass): each is a body's own
-  // work after its last constraint of the substep, so it needs no fork of its own. Restitution of this substep's
-  // impacts waits for the next pass's body tasks: it must follow the velocities.
-  const bool sync = workers_->Threads() > 1 && taskChunks_.size() > 2;
-  for (int it = 0; it < settings_.iterations; ++it) {
-    const bool last = it == settings_.iterations - 1;
-    RunPass({h, substep, it == 0, last, last && lastSubstep, sync, 0});
   }
 }
 
