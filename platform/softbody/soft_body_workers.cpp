@@ -61,18 +61,25 @@ void WorkerPool::Publish(uint64_t job) {
   wake_.notify_all();
 }
 
+uint32_t WorkerPool::Head(const Lane& l, uint64_t word, uint64_t job) const {
+  // What is read here may belong to a later job than `word` (a thread late for its job): the claim then fails on
+  // the generation, and the index stays in range whatever mix of jobs it read.
+  const uint32_t size = l.size.load(std::memory_order_relaxed), taken = uint32_t(word);
+  if (size == 0 || taken >= uint64_t(size) * uint32_t(job)) return NONE;
+  const uint32_t at = l.begin.load(std::memory_order_relaxed) + taken % size;
+  if (at >= orderSize_) return NONE;
+  return order_[at].load(std::memory_order_relaxed) + taken / size * chunks_.load(std::memory_order_relaxed);
+}
+
 uint32_t WorkerPool::TakeFrom(uint32_t lane, uint32_t generation, uint32_t limit) {
   Lane& l = lanes_[lane];
   const uint64_t job = job_.load(std::memory_order_relaxed);
   uint64_t word = l.next.load(std::memory_order_acquire);
   for (;;) {
-    // Read before the claim, they may belong to a later job; the claim then fails on the generation.
     if (uint32_t(word >> 32) != generation || uint32_t(job >> 32) != generation) return NONE;
-    const uint32_t size = l.size.load(std::memory_order_relaxed), taken = uint32_t(word);
-    if (size == 0 || taken >= uint64_t(size) * uint32_t(job)) return NONE;
-    const uint32_t c = order_[l.begin.load(std::memory_order_relaxed) + taken % size].load(std::memory_order_relaxed) +
-                       taken / size * chunks_.load(std::memory_order_relaxed);
+    const uint32_t c = Head(l, word, job);
     if (c >= limit) return NONE;
+    std::atomic_thread_fence(std::memory_order_acquire);  // pairs with Run()'s: see there
     if (l.next.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) return c;
   }
 }
@@ -81,16 +88,12 @@ uint32_t WorkerPool::TakeLowest(uint32_t generation, uint32_t limit) {
   const auto lanes = uint32_t(Threads());
   for (;;) {
     // The lowest chunk not yet taken is the next one of some lane.
+    const uint64_t job = job_.load(std::memory_order_relaxed);
     uint32_t best = NONE, from = 0;
     for (uint32_t u = 0; u < lanes; ++u) {
-      const Lane& l = lanes_[u];
-      const uint64_t word = l.next.load(std::memory_order_acquire);
+      const uint64_t word = lanes_[u].next.load(std::memory_order_acquire);
       if (uint32_t(word >> 32) != generation) return NONE;  // the job is over
-      const uint32_t size = l.size.load(std::memory_order_relaxed), taken = uint32_t(word);
-      const uint64_t job = job_.load(std::memory_order_relaxed);
-      if (size == 0 || taken >= uint64_t(size) * uint32_t(job)) continue;
-      const uint32_t c = order_[l.begin.load(std::memory_order_relaxed) + taken % size].load(std::memory_order_relaxed) +
-                         taken / size * chunks_.load(std::memory_order_relaxed);
+      const uint32_t c = Head(lanes_[u], word, job);
       if (c < best) best = c, from = u;
     }
     if (best >= limit) return NONE;
@@ -129,10 +132,14 @@ void WorkerPool::Run(uint32_t count, uint32_t chunks, uint32_t repeats, Call cal
   call_ = call;
   ctx_ = ctx;
   count_ = count;
-  chunks_.store(chunks, std::memory_order_relaxed);
   const uint64_t generation = (job_.load(std::memory_order_relaxed) >> 32) + 1;
   const auto threads = uint32_t(Threads());
   auto owner = [&](uint32_t c) { return owners ? owners[c] % threads : uint32_t(uint64_t(c) * threads / chunks); };
+  // The lanes move to the new generation first: a thread late for the last job may still be reading them, and
+  // once it sees what follows (the fence) its claim fails on the generation rather than taking a chunk of this job.
+  for (uint32_t t = 0; t < threads; ++t) lanes_[t].next.store(generation << 32, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  chunks_.store(chunks, std::memory_order_relaxed);
   // Each lane's chunks of a period in increasing order; a lane runs them period after period.
   for (uint32_t t = 0; t < threads; ++t) lanes_[t].size.store(0, std::memory_order_relaxed);
   for (uint32_t c = 0; c < chunks; ++c) {
@@ -144,7 +151,6 @@ void WorkerPool::Run(uint32_t count, uint32_t chunks, uint32_t repeats, Call cal
     placed_[t] = at;
     lanes_[t].begin.store(at, std::memory_order_relaxed);
     at += lanes_[t].size.load(std::memory_order_relaxed);
-    lanes_[t].next.store(generation << 32, std::memory_order_relaxed);
   }
   for (uint32_t c = 0; c < chunks; ++c) order_[placed_[owner(c)]++].store(c, std::memory_order_relaxed);
   Publish(generation << 32 | repeats);

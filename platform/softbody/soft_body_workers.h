@@ -115,6 +115,8 @@ class WorkerPool {
   void Publish(uint64_t job);
   /// Claims and runs chunks of job `generation` on thread `thread` until none is left.
   void Help(uint32_t generation, uint32_t thread);
+  /// The next chunk of lane `l` were its claim word `word` in job `job`; NONE when it has none left.
+  [[nodiscard]] uint32_t Head(const Lane& l, uint64_t word, uint64_t job) const;
   /// Claims the next chunk of lane `lane` in job `generation`, below `limit`; its index, or NONE.
   uint32_t TakeFrom(uint32_t lane, uint32_t generation, uint32_t limit);
   /// Claims the lowest chunk below `limit` no thread has taken; its index, or NONE.
