@@ -59,7 +59,12 @@ void SoftBodySolver::ReserveStepScratch() {
   }
   sweepBounds_.resize(6 * nb);
   sweepPhase_.resize(nb);
-  sweepFound_.resize(nb);
+  sweepScratch_.resize(size_t(workers_->Threads()));
+  for (SweepScratch& s : sweepScratch_) {
+    s.out.resize(nbp);
+    s.found.resize(nb);
+  }
+  sweepRuns_.resize(nb);
   pairFound_.reserve(nbp);
   pairParams_.reserve(nbp);
   colourMask_.reserve(nb);

@@ -165,6 +165,15 @@ class SoftBodySolver {
     std::vector<float> x, y, z, d2;  // nearB's positions, one axis each, and distances
     Store<ParticlePair> out;
   };
+  /// FindBodyPairs' scratch, one per thread: the pairs of the sweep rows it ran, and one row's overlaps.
+  struct alignas(64) SweepScratch {
+    std::vector<BodyPair> out;
+    std::vector<uint32_t> found;
+    uint32_t used = 0;
+  };
+  struct SweepRun {  // a run of sweep rows, [row, end): its pairs in sweepScratch_[thread].out[offset, + count)
+    uint32_t thread, offset, count, end;
+  };
   struct alignas(64) StageCounter {  // a line each: the bodies' counters are written by different threads
     std::atomic<uint32_t> done{0};
   };
@@ -256,7 +265,8 @@ class SoftBodySolver {
   std::vector<uint32_t> sweepOrder_;
   std::vector<float> sweepBounds_;    // the bodies' boxes in sweep order: all lo.x, all hi.x, all lo.y, ...
   std::vector<int32_t> sweepPhase_;   // their phases
-  std::vector<uint32_t> sweepFound_;  // scratch: one body's overlaps
+  std::vector<SweepScratch> sweepScratch_;  // per thread
+  std::vector<SweepRun> sweepRuns_;        // per sweep row that begins a run
   std::vector<BodyPair> bodyPairs_;
   Store<ParticlePair> particlePairs_;  // storage of every body pair's candidates (sized maxParticlePairs)
   Store<uint32_t> pairSpan_;           // per body pair: begin, end into particlePairs_ (2 per pair)

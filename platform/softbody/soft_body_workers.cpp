@@ -64,11 +64,11 @@ void WorkerPool::Publish(uint64_t job) {
 uint32_t WorkerPool::Head(const Lane& l, uint64_t word, uint64_t job) const {
   // What is read here may belong to a later job than `word` (a thread late for its job): the claim then fails on
   // the generation, and the index stays in range whatever mix of jobs it read.
-  const uint32_t size = l.size.load(std::memory_order_relaxed), taken = uint32_t(word);
+  const uint32_t size = l.size.load(std::memory_order_acquire), taken = uint32_t(word);
   if (size == 0 || taken >= uint64_t(size) * uint32_t(job)) return NONE;
-  const uint32_t at = l.begin.load(std::memory_order_relaxed) + taken % size;
+  const uint32_t at = l.begin.load(std::memory_order_acquire) + taken % size;
   if (at >= orderSize_) return NONE;
-  return order_[at].load(std::memory_order_relaxed) + taken / size * chunks_.load(std::memory_order_relaxed);
+  return order_[at].load(std::memory_order_acquire) + taken / size * chunks_.load(std::memory_order_acquire);
 }
 
 uint32_t WorkerPool::TakeFrom(uint32_t lane, uint32_t generation, uint32_t limit) {
@@ -79,7 +79,6 @@ uint32_t WorkerPool::TakeFrom(uint32_t lane, uint32_t generation, uint32_t limit
     if (uint32_t(word >> 32) != generation || uint32_t(job >> 32) != generation) return NONE;
     const uint32_t c = Head(l, word, job);
     if (c >= limit) return NONE;
-    std::atomic_thread_fence(std::memory_order_acquire);  // pairs with Run()'s: see there
     if (l.next.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) return c;
   }
 }
@@ -136,23 +135,23 @@ void WorkerPool::Run(uint32_t count, uint32_t chunks, uint32_t repeats, Call cal
   const auto threads = uint32_t(Threads());
   auto owner = [&](uint32_t c) { return owners ? owners[c] % threads : uint32_t(uint64_t(c) * threads / chunks); };
   // The lanes move to the new generation first: a thread late for the last job may still be reading them, and
-  // once it sees what follows (the fence) its claim fails on the generation rather than taking a chunk of this job.
+  // once it reads anything written after (released, read with acquire in Head()) its claim fails on the
+  // generation rather than taking a chunk of this job.
   for (uint32_t t = 0; t < threads; ++t) lanes_[t].next.store(generation << 32, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  chunks_.store(chunks, std::memory_order_relaxed);
+  chunks_.store(chunks, std::memory_order_release);
   // Each lane's chunks of a period in increasing order; a lane runs them period after period.
-  for (uint32_t t = 0; t < threads; ++t) lanes_[t].size.store(0, std::memory_order_relaxed);
+  for (uint32_t t = 0; t < threads; ++t) lanes_[t].size.store(0, std::memory_order_release);
   for (uint32_t c = 0; c < chunks; ++c) {
     Lane& l = lanes_[owner(c)];
-    l.size.store(l.size.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    l.size.store(l.size.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   }
   uint32_t at = 0;
   for (uint32_t t = 0; t < threads; ++t) {
     placed_[t] = at;
-    lanes_[t].begin.store(at, std::memory_order_relaxed);
+    lanes_[t].begin.store(at, std::memory_order_release);
     at += lanes_[t].size.load(std::memory_order_relaxed);
   }
-  for (uint32_t c = 0; c < chunks; ++c) order_[placed_[owner(c)]++].store(c, std::memory_order_relaxed);
+  for (uint32_t c = 0; c < chunks; ++c) order_[placed_[owner(c)]++].store(c, std::memory_order_release);
   Publish(generation << 32 | repeats);
   Help(uint32_t(generation), 0);
   // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted.
