@@ -13,6 +13,10 @@
 // has waited long takes on chunks below nobody has claimed (a thread preempted before its first chunk).
 // Body pairs are solved colour by colour (a greedy colouring in body pair order: no two pairs of a colour share a
 // body), so the pairs close together in the list are independent and the threads seldom wait on each other.
+// The passes of a step follow one another in one job, the list once per pass: a body's first task of a pass waits
+// for its last of the pass before, the counters count on across passes, and a thread keeps its home bodies (its
+// chunks) in every pass and step, so their particles stay in its cache; on this kind of machine a line that moves
+// between cores costs about half a microsecond.
 #include <algorithm>
 #include <bit>
 #include <thread>
