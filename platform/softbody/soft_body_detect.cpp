@@ -2,6 +2,7 @@
 // bounds they work on: soft_body_body_solve.cpp; particle pairs: soft_body_pairs.cpp). Everything found here is
 // reused by every substep, so candidates are gathered with a reach that covers the motion of a whole step.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,10 @@ namespace sm::softbody {
 namespace {
 
 constexpr float HUGE_EXTENT = 1e30f;
+// Sweep rows a thread is given at the least, and runs of rows a thread: a row takes a fraction of a microsecond,
+// and rows near the crowded middle of a pile take several times the rest.
+constexpr uint32_t SWEEP_GRAIN = 16;
+constexpr uint32_t SWEEP_CHUNKS_PER_THREAD = 2;
 
 bool Overlap(glm::vec3 alo, glm::vec3 ahi, glm::vec3 blo, glm::vec3 bhi) {
   return alo.x <= bhi.x && ahi.x >= blo.x && alo.y <= bhi.y && ahi.y >= blo.y && alo.z <= bhi.z && ahi.z >= blo.z;
@@ -125,26 +130,57 @@ void SoftBodySolver::FindBodyPairs() {
     phase[i] = b.phase;
   }
   const auto cap = uint32_t(settings_.maxBodyPairs);
-  uint32_t* __restrict found = sweepFound_.data();
-  uint32_t count = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t end = i + 1;
-    while (end < n && lx[end] <= hx[i]) ++end;
-    uint32_t hits = 0;
-    for (uint32_t j = i + 1; j < end; ++j) {
-      found[hits] = j;
-      hits += (ly[i] <= hy[j]) & (hy[i] >= ly[j]) & (lz[i] <= hz[j]) & (hz[i] >= lz[j]) & (phase[i] != phase[j]);
+  // Pairs of rows [begin, end) into `out`, up to `room`; false when there were more.
+  auto sweep = [&](uint32_t begin, uint32_t end, uint32_t* __restrict found, BodyPair* __restrict out, uint32_t room,
+                   uint32_t& count) {
+    for (uint32_t i = begin; i < end; ++i) {
+      uint32_t last = i + 1;
+      while (last < n && lx[last] <= hx[i]) ++last;
+      uint32_t hits = 0;
+      for (uint32_t j = i + 1; j < last; ++j) {
+        found[hits] = j;
+        hits += (ly[i] <= hy[j]) & (hy[i] >= ly[j]) & (lz[i] <= hz[j]) & (hz[i] >= lz[j]) & (phase[i] != phase[j]);
+      }
+      for (uint32_t k = 0; k < hits; ++k) {
+        if (count == room) return false;
+        const uint32_t x = sweepOrder_[i], y = sweepOrder_[found[k]];
+        out[count++] = {std::min(x, y), std::max(x, y)};
+      }
     }
-    for (uint32_t k = 0; k < hits; ++k) {
-      if (count == cap) {
+    return true;
+  };
+  // Rows are independent: the threads sweep runs of them into scratch of their own, listed in row order
+  // afterwards, so the pairs come out as one thread finds them.
+  std::atomic<bool> redo{false};
+  workers_->ForThreads(n, SWEEP_GRAIN, [&](uint32_t begin, uint32_t end, uint32_t thread) {
+    SweepScratch& s = sweepScratch_[thread];
+    const uint32_t from = s.used;
+    if (!sweep(begin, end, s.found.data(), s.out.data(), uint32_t(s.out.size()), s.used)) {
+      redo.store(true, std::memory_order_relaxed);
+    }
+    sweepRuns_[begin] = {thread, from, s.used - from, end};
+  }, SWEEP_CHUNKS_PER_THREAD);
+  for (SweepScratch& s : sweepScratch_) s.used = 0;
+  if (!redo.load(std::memory_order_relaxed)) {
+    for (uint32_t i = 0; i < n;) {
+      const SweepRun& r = sweepRuns_[i];
+      const BodyPair* run = sweepScratch_[r.thread].out.data() + r.offset;
+      const uint32_t take = std::min(r.count, cap - uint32_t(bodyPairs_.size()));
+      bodyPairs_.insert(bodyPairs_.end(), run, run + take);
+      if (take < r.count) {
         stats_.overflow |= OVERFLOW_BODY_PAIRS;
         return;
       }
-      const uint32_t x = sweepOrder_[i], y = sweepOrder_[found[k]];
-      bodyPairs_.push_back({std::min(x, y), std::max(x, y)});
-      ++count;
+      i = r.end;
     }
+    return;
   }
+  // A thread's scratch filled up, so the limit is reached, and which pairs a thread dropped depends on the order
+  // it took its runs in: the first ones in row order are kept, on one thread, as always.
+  bodyPairs_.resize(cap);
+  uint32_t count = 0;
+  if (!sweep(0, n, sweepScratch_[0].found.data(), bodyPairs_.data(), cap, count)) stats_.overflow |= OVERFLOW_BODY_PAIRS;
+  bodyPairs_.resize(count);
 }
 
 void SoftBodySolver::FindColliderCandidates() {

@@ -103,25 +103,46 @@ void SoftBodySolver::FindParticlePairs() {
   std::atomic<bool> redo{false};
   workers_->ForThreads(count, PAIR_GRAIN, [&](uint32_t begin, uint32_t end, uint32_t thread) {
     PairScratch& s = pairScratch_[thread];
+    ParticlePair* const out = s.out.data();
+    const auto room = uint32_t(s.out.size());
+    // The body pairs of the chunk gather one after the other into the scratch, and claim room in the store
+    // together: one claim on the shared cursor per scratchful, not per body pair (that line would otherwise
+    // move between the cores hundreds of times a step).
+    uint32_t used = 0, from = begin;
+    auto flush = [&](uint32_t upTo) {
+      if (used != 0) {
+        const uint32_t at = pairCursor_.fetch_add(used, std::memory_order_relaxed);
+        const bool fits = uint64_t(at) + used <= capacity;
+        if (fits) std::memcpy(particlePairs_.data() + at, out, used * sizeof(ParticlePair));
+        for (uint32_t k = from; k < upTo; ++k) {
+          if (pairSpan_[2 * k] == NO_SPAN || pairSpan_[2 * k + 1] == pairSpan_[2 * k]) continue;
+          pairSpan_[2 * k] = fits ? pairSpan_[2 * k] + at : 0;
+          pairSpan_[2 * k + 1] = fits ? pairSpan_[2 * k + 1] + at : 0;
+        }
+        if (!fits) redo.store(true, std::memory_order_relaxed);
+      }
+      used = 0;
+      from = upTo;
+    };
     for (uint32_t k = begin; k < end; ++k) {
       bool full = false;
-      const uint32_t n = GatherParticlePairs(bodyPairs_[k], s, s.out.data(), uint32_t(s.out.size()), full);
-      pairSpan_[2 * k] = full ? NO_SPAN : 0;
-      pairSpan_[2 * k + 1] = 0;
+      uint32_t n = GatherParticlePairs(bodyPairs_[k], s, out + used, room - used, full);
+      if (full && used != 0) {
+        // Too many for what is left of the scratch: hand in what it holds and gather this one again.
+        flush(k);
+        n = GatherParticlePairs(bodyPairs_[k], s, out, room, full);
+      }
       if (full) {
         redo.store(true, std::memory_order_relaxed);
+        pairSpan_[2 * k] = NO_SPAN;
+        pairSpan_[2 * k + 1] = 0;
         continue;
       }
-      if (n == 0) continue;
-      const uint32_t at = pairCursor_.fetch_add(n, std::memory_order_relaxed);
-      if (uint64_t(at) + n > capacity) {
-        redo.store(true, std::memory_order_relaxed);
-        continue;
-      }
-      std::memcpy(particlePairs_.data() + at, s.out.data(), n * sizeof(ParticlePair));
-      pairSpan_[2 * k] = at;
-      pairSpan_[2 * k + 1] = at + n;
+      pairSpan_[2 * k] = used;  // within the scratch until flushed
+      pairSpan_[2 * k + 1] = used + n;
+      used += n;
     }
+    flush(end);
   }, PAIR_CHUNKS_PER_THREAD);
   if (redo.load(std::memory_order_relaxed)) {
     // Full, or a body pair beyond the scratch: the first candidates in body pair order are kept, as on one thread.

@@ -13,6 +13,10 @@
 // has waited long takes on chunks below nobody has claimed (a thread preempted before its first chunk).
 // Body pairs are solved colour by colour (a greedy colouring in body pair order: no two pairs of a colour share a
 // body), so the pairs close together in the list are independent and the threads seldom wait on each other.
+// The passes of a step follow one another in one job, the list once per pass: a body's first task of a pass waits
+// for its last of the pass before, the counters count on across passes, and a thread keeps its home bodies (its
+// chunks) in every pass and step, so their particles stay in its cache; on this kind of machine a line that moves
+// between cores costs about half a microsecond.
 #include <algorithm>
 #include <bit>
 #include <thread>
@@ -59,7 +63,12 @@ void SoftBodySolver::ReserveStepScratch() {
   }
   sweepBounds_.resize(6 * nb);
   sweepPhase_.resize(nb);
-  sweepFound_.resize(nb);
+  sweepScratch_.resize(size_t(workers_->Threads()));
+  for (SweepScratch& s : sweepScratch_) {
+    s.out.resize(nbp);
+    s.found.resize(nb);
+  }
+  sweepRuns_.resize(nb);
   pairFound_.reserve(nbp);
   pairParams_.reserve(nbp);
   colourMask_.reserve(nb);
@@ -201,30 +210,46 @@ void SoftBodySolver::BuildSchedule() {
   }
 }
 
-void SoftBodySolver::RunPass(Pass pass) {
+void SoftBodySolver::RunPasses(int substeps) {
   const auto chunks = uint32_t(taskChunks_.size() - 1);
-  if (pass.sync) {
-    // The counters only grow, each pass from where the last one left them, so no thread has to reset the lines
-    // the others wrote; only long before they would wrap do they start from zero again.
-    if (passBase_ > (1u << 31)) {
-      for (int k = 0; k < settings_.maxBodies; ++k) stage_[k].done.store(0, std::memory_order_relaxed);
-      passBase_ = 0;
+  const auto passes = uint32_t(substeps * settings_.iterations);
+  const bool sync = workers_->Threads() > 1 && chunks > 1;
+  auto passAt = [this, substeps](uint32_t p) {
+    const int iterations = settings_.iterations, s = int(p) / iterations, it = int(p) % iterations;
+    const bool last = it == iterations - 1;
+    return Pass{stepH_, s, it == 0, last, last && s == substeps - 1, false, 0};
+  };
+  if (!sync) {
+    for (uint32_t p = 0; p < passes; ++p) {
+      const Pass pass = passAt(p);
+      for (const uint32_t task : tasks_) RunTask(task, pass);
     }
-    pass.base = passBase_;
-    passBase_ += passStride_;
+    return;
   }
-  workers_->ForEachInOrder(chunks, taskOwner_.data(), [this, &pass](uint32_t c) {
+  // The counters only grow, pass after pass and step after step, so no thread has to reset the lines the others
+  // wrote, and what a body's counter holds from an earlier step is below anything this one waits for; only long
+  // before they would wrap do they start from zero again.
+  if (passBase_ > (1u << 31)) {
+    for (int k = 0; k < settings_.maxBodies; ++k) stage_[k].done.store(0, std::memory_order_relaxed);
+    passBase_ = 0;
+  }
+  const uint32_t stepBase = passBase_;
+  passBase_ += passes * passStride_;
+  // All the passes of the step are one job: a thread goes on to its bodies' next pass as soon as they are through
+  // this one (the body task of a pass waits for the body's last task of the one before), with no barrier between
+  // passes and one fork a step. Its chunks are its own in every pass, so a body's particles stay in one cache.
+  workers_->ForEachInOrder(chunks, passes, taskOwner_.data(), [&](uint32_t index) {
+    const uint32_t p = index / chunks, c = index % chunks;
+    Pass pass = passAt(p);
+    pass.sync = true;
+    pass.base = stepBase + p * passStride_;
     const uint32_t begin = taskChunks_[c], end = taskChunks_[c + 1];
-    if (!pass.sync) {
-      for (uint32_t t = begin; t < end; ++t) RunTask(tasks_[t], pass);
-      return;
-    }
     // The tasks of a chunk are of one kind and (but in the last colour) share no body, so their order is free: a
     // task that is not ready yet is passed over for those that are, and the chunk waits only when none is. The
     // counters still hold every body to its order, so this changes no result.
     uint64_t waiting = 0;
     for (uint32_t t = begin; t < end; ++t) {
-      if (TaskReady(tasks_[t], pass.base)) {
+      if (TaskReady(tasks_[t], pass)) {
         RunTask(tasks_[t], pass);
       } else {
         waiting |= uint64_t(1) << (t - begin);
@@ -235,7 +260,7 @@ void SoftBodySolver::RunPass(Pass pass) {
       for (uint64_t m = waiting; m != 0; m &= m - 1) {
         const int bit = std::countr_zero(m);
         const uint32_t task = tasks_[begin + uint32_t(bit)];
-        if (!TaskReady(task, pass.base)) continue;
+        if (!TaskReady(task, pass)) continue;
         RunTask(task, pass);
         waiting &= ~(uint64_t(1) << bit);
         ran = true;
@@ -244,7 +269,7 @@ void SoftBodySolver::RunPass(Pass pass) {
         spin = 0;
       } else if (++spin < HELP_SPINS || (spin < WAIT_SPINS && (spin & 15) != 0)) {
         SpinPause();
-      } else if (!workers_->HelpBelow(c) && spin >= WAIT_SPINS) {
+      } else if (!workers_->HelpBelow(index) && spin >= WAIT_SPINS) {
         // The task waited for is a few microseconds from done, unless its thread was preempted: then take on
         // work a late thread has not begun (HelpBelow), and after a while give the core away, it may be the one
         // that thread waits for.
@@ -254,14 +279,15 @@ void SoftBodySolver::RunPass(Pass pass) {
   });
 }
 
-bool SoftBodySolver::TaskReady(uint32_t task, uint32_t base) const {
+bool SoftBodySolver::TaskReady(uint32_t task, const Pass& pass) const {
   const uint32_t index = task & TASK_INDEX;
-  auto at = [this, base](uint32_t body, uint32_t stage) {
+  auto at = [this, base = pass.base](uint32_t body, uint32_t stage) {
     return stage_[body].done.load(std::memory_order_acquire) == base + stage;
   };
   switch (task >> 30) {
     case TASK_BODY:
-      return true;
+      // The step's first pass follows the step's serial part; any later one, the body's last pass.
+      return (pass.first && pass.substep == 0) || at(index, 0);
     case TASK_PAIR: {
       const PairParams& p = pairParams_[index];
       return at(p.a, p.stageA) && at(p.b, p.stageB);
@@ -303,11 +329,13 @@ void SoftBodySolver::RunTask(uint32_t task, const Pass& pass) {
       break;
     }
     default:
-      // The body's last task of the pass: nothing else touches its particles until the pass is over.
+      // The body's last task of the pass: nothing else touches its particles until the next pass's body task.
       CollideBody(index, pass.h, pass.last);
-      if (!pass.last) break;
-      UpdateVelocities(bodies_[index], pass.h);
-      if (pass.finish) FinishBody(index);
+      if (pass.last) {
+        UpdateVelocities(bodies_[index], pass.h);
+        if (pass.finish) FinishBody(index);
+      }
+      if (pass.sync) stage_[index].done.store(pass.base + passStride_, std::memory_order_release);
       break;
   }
 }

@@ -165,6 +165,15 @@ class SoftBodySolver {
     std::vector<float> x, y, z, d2;  // nearB's positions, one axis each, and distances
     Store<ParticlePair> out;
   };
+  /// FindBodyPairs' scratch, one per thread: the pairs of the sweep rows it ran, and one row's overlaps.
+  struct alignas(64) SweepScratch {
+    std::vector<BodyPair> out;
+    std::vector<uint32_t> found;
+    uint32_t used = 0;
+  };
+  struct SweepRun {  // a run of sweep rows, [row, end): its pairs in sweepScratch_[thread].out[offset, + count)
+    uint32_t thread, offset, count, end;
+  };
   struct alignas(64) StageCounter {  // a line each: the bodies' counters are written by different threads
     std::atomic<uint32_t> done{0};
   };
@@ -190,7 +199,7 @@ class SoftBodySolver {
                                bool& full) const;
   void FindColliderCandidates();
   void BuildSchedule();
-  /// One constraint pass and what rides on its tasks (see RunPass).
+  /// One constraint pass and what rides on its tasks (see RunPasses).
   struct Pass {
     float h;
     int substep;
@@ -198,11 +207,11 @@ class SoftBodySolver {
     bool last;    // its last: collider reports, then velocities
     bool finish;  // the step's last: the per-body figures of the step too
     bool sync;    // threads share the pass: tasks wait for the stage counters
-    uint32_t base;  // stage counter value at the start of the pass (see RunPass)
+    uint32_t base;  // stage counter value at the start of the pass (see RunPasses)
   };
-  void Substep(float h, int substep, bool lastSubstep);
-  void RunPass(Pass pass);
-  [[nodiscard]] bool TaskReady(uint32_t task, uint32_t base) const;
+  /// The step's substeps: every pass, in order, as one job of the workers (see soft_body_schedule.cpp).
+  void RunPasses(int substeps);
+  [[nodiscard]] bool TaskReady(uint32_t task, const Pass& pass) const;
   void RunTask(uint32_t task, const Pass& pass);
   void IntegrateAndMatch(Body& b, float h);
   void SolveVolume(Body& b, float h);
@@ -256,7 +265,8 @@ class SoftBodySolver {
   std::vector<uint32_t> sweepOrder_;
   std::vector<float> sweepBounds_;    // the bodies' boxes in sweep order: all lo.x, all hi.x, all lo.y, ...
   std::vector<int32_t> sweepPhase_;   // their phases
-  std::vector<uint32_t> sweepFound_;  // scratch: one body's overlaps
+  std::vector<SweepScratch> sweepScratch_;  // per thread
+  std::vector<SweepRun> sweepRuns_;        // per sweep row that begins a run
   std::vector<BodyPair> bodyPairs_;
   Store<ParticlePair> particlePairs_;  // storage of every body pair's candidates (sized maxParticlePairs)
   Store<uint32_t> pairSpan_;           // per body pair: begin, end into particlePairs_ (2 per pair)
@@ -267,7 +277,7 @@ class SoftBodySolver {
   std::vector<uint64_t> colourMask_;         // per body: colours taken by its pairs
   std::vector<uint32_t> colourStart_;
   std::vector<BodyStep> bodyStep_;           // per body
-  std::unique_ptr<StageCounter[]> stage_;    // per body: passBase_ + tasks of the running pass done on it
+  std::unique_ptr<StageCounter[]> stage_;    // per body: the running pass's base + tasks of it done on the body
   uint32_t passBase_ = 0;                    // grows by passStride_ a pass, so the counters need no reset
   uint32_t passStride_ = 1;                  // more than the tasks on any body in a pass of this step
   std::atomic<bool> anyDiverged_{false};     // a body of this step had a non-finite position (see FinishBody)

@@ -28,12 +28,13 @@
 // travelled less than `sleepSpeed * sleepTime` (root mean square over its particles) since its rest window began,
 // `sleepTime` ago; a sleeper that an awake body comes near joins its island and wakes in the same step, so nothing is
 // ever solved against a frozen neighbour.
-// Threads: the bounds touch only their own body and run split over the solver's worker threads; particle pair
-// candidates are gathered per body pair in parallel. A substep pass (each body's own constraints, particle pairs,
-// colliders and their reports, then the body's velocities, and after the step's last pass the body's figures of
-// the step) is a list of tasks whose order on every body is fixed, run by any number of threads without changing a
-// bit (soft_body_schedule.cpp). Islands and the sweep stay
-// on the calling thread. Collider reports are kept per body and listed in body order at the end of the step.
+// Threads: the bounds touch only their own body and run split over the solver's worker threads; the sweep's rows
+// and the particle pair candidates of body pairs are found in parallel and listed in the one-thread order. A
+// substep pass (each body's own constraints, particle pairs, colliders and their reports, then the body's
+// velocities, and after the step's last pass the body's figures of the step) is a list of tasks whose order on
+// every body is fixed, run by any number of threads without changing a bit (soft_body_schedule.cpp); all the
+// passes of a step are one job of the threads, with no join between them. Islands stay on the calling thread.
+// Collider reports are kept per body and listed in body order at the end of the step.
 // Vectors: the per-body loops take four particles at a time in 4-float registers (soft_body_simd.h; SSE2 on x86-64,
 // wasm SIMD in the browser), x, y and z one register each, counted from the body's first particle so a body's bits
 // never depend on where its particles sit; the particles left over run the same sums one by one. The particle arrays
@@ -75,7 +76,7 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
   const int substeps = std::clamp(needed, settings_.substeps, 64);
   stepH_ = dt / float(substeps);
   stepLinearKeep_ = std::exp(-settings_.linearDamping * dt);
-  for (int s = 0; s < substeps; ++s) Substep(stepH_, s, s == substeps - 1);
+  RunPasses(substeps);
   FinishStep();
   GatherContacts();
   if (const uint32_t fresh = stats_.overflow & ~overflowLogged_) {
@@ -84,17 +85,6 @@ void SoftBodySolver::Step(float dt, std::span<const Collider> colliders) {
     LogError("Step: capacity reached (%s%s%s%s); contacts were dropped, raise the limit",
              fresh & OVERFLOW_PARTICLE_PAIRS ? "maxParticlePairs " : "", fresh & OVERFLOW_BODY_PAIRS ? "maxBodyPairs " : "",
              fresh & OVERFLOW_CONTACTS ? "maxContacts " : "", fresh & OVERFLOW_COLLIDERS ? "maxColliders" : "");
-  }
-}
-
-void SoftBodySolver::Substep(float h, int substep, bool lastSubstep) {
-  // Velocities, restitution and the end of the step ride on the pass's tasks (see RunPass): each is a body's own
-  // work after its last constraint of the substep, so it needs no fork of its own. Restitution of this substep's
-  // impacts waits for the next pass's body tasks: it must follow the velocities.
-  const bool sync = workers_->Threads() > 1 && taskChunks_.size() > 2;
-  for (int it = 0; it < settings_.iterations; ++it) {
-    const bool last = it == settings_.iterations - 1;
-    RunPass({h, substep, it == 0, last, last && lastSubstep, sync, 0});
   }
 }
 

@@ -26,93 +26,137 @@ int ResolveThreadCount(int threads) {
 WorkerPool::WorkerPool(int threads) {
 #if SM_SOFTBODY_THREADS
   const int n = std::max(threads, 1) - 1;
+  lanes_ = std::make_unique<Lane[]>(size_t(n + 1));
+  placed_.resize(size_t(n + 1));
   ReserveChunks(uint32_t(n + 1) * CHUNKS_PER_THREAD);
   workers_.reserve(size_t(n));
   for (int i = 0; i < n; ++i) workers_.emplace_back([this, i] { Work(uint32_t(i) + 1); });
 #else
   (void)threads;
+  lanes_ = std::make_unique<Lane[]>(1);
 #endif
 }
 
 WorkerPool::~WorkerPool() {
   stop_.store(true, std::memory_order_relaxed);
-  Publish(0);
+  Publish(((job_.load(std::memory_order_relaxed) >> 32) + 1) << 32);
   for (std::thread& t : workers_) t.join();
 }
 
 void WorkerPool::ReserveChunks(uint32_t chunks) {
-  // Only between jobs, so no worker looks at the words while they are replaced.
-  if (chunks <= takenSize_) return;
-  auto words = std::make_unique<std::atomic<uint64_t>[]>(chunks);
-  for (uint32_t c = 0; c < chunks; ++c) words[c].store(1, std::memory_order_relaxed);  // generation 0, taken
+  // Only between jobs, so no worker looks at the order while it is replaced.
+  if (chunks <= orderSize_) return;
+  auto order = std::make_unique<std::atomic<uint32_t>[]>(chunks);
   std::lock_guard<std::mutex> lock(mutex_);
-  taken_ = std::move(words);
-  takenSize_ = chunks;
+  order_ = std::move(order);
+  orderSize_ = chunks;
 }
 
-void WorkerPool::Publish(uint32_t chunks) {
+void WorkerPool::Publish(uint64_t job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const uint64_t generation = (job_.load(std::memory_order_relaxed) >> 32) + 1;
     done_.store(0, std::memory_order_relaxed);
-    job_.store(generation << 32 | chunks, std::memory_order_release);
+    job_.store(job, std::memory_order_release);
   }
   wake_.notify_all();
 }
 
-bool WorkerPool::Take(uint32_t c, uint32_t generation, int thread) {
-  uint64_t word = taken_[c].load(std::memory_order_relaxed);
-  if (uint32_t(word >> 32) != generation || (word & 1)) return false;
-  if (thread >= 0 && uint32_t(word >> 1 & 0xFFFF) != uint32_t(thread)) return false;
-  return taken_[c].compare_exchange_strong(word, word | 1, std::memory_order_acq_rel, std::memory_order_relaxed);
+uint32_t WorkerPool::Head(const Lane& l, uint64_t word, uint64_t job) const {
+  // What is read here may belong to a later job than `word` (a thread late for its job): the claim then fails on
+  // the generation, and the index stays in range whatever mix of jobs it read.
+  const uint32_t size = l.size.load(std::memory_order_acquire), taken = uint32_t(word);
+  if (size == 0 || taken >= uint64_t(size) * uint32_t(job)) return NONE;
+  const uint32_t at = l.begin.load(std::memory_order_acquire) + taken % size;
+  if (at >= orderSize_) return NONE;
+  return order_[at].load(std::memory_order_acquire) + taken / size * chunks_.load(std::memory_order_acquire);
 }
 
-void WorkerPool::RunChunk(uint32_t c, uint32_t chunks, uint32_t thread) {
-  const uint64_t n = count_;
-  const auto begin = uint32_t(n * c / chunks);
-  const auto end = uint32_t(n * (c + 1) / chunks);
+uint32_t WorkerPool::TakeFrom(uint32_t lane, uint32_t generation, uint32_t limit) {
+  Lane& l = lanes_[lane];
+  const uint64_t job = job_.load(std::memory_order_relaxed);
+  uint64_t word = l.next.load(std::memory_order_acquire);
+  for (;;) {
+    if (uint32_t(word >> 32) != generation || uint32_t(job >> 32) != generation) return NONE;
+    const uint32_t c = Head(l, word, job);
+    if (c >= limit) return NONE;
+    if (l.next.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) return c;
+  }
+}
+
+uint32_t WorkerPool::TakeLowest(uint32_t generation, uint32_t limit) {
+  const auto lanes = uint32_t(Threads());
+  for (;;) {
+    // The lowest chunk not yet taken is the next one of some lane.
+    const uint64_t job = job_.load(std::memory_order_relaxed);
+    uint32_t best = NONE, from = 0;
+    for (uint32_t u = 0; u < lanes; ++u) {
+      const uint64_t word = lanes_[u].next.load(std::memory_order_acquire);
+      if (uint32_t(word >> 32) != generation) return NONE;  // the job is over
+      const uint32_t c = Head(lanes_[u], word, job);
+      if (c < best) best = c, from = u;
+    }
+    if (best >= limit) return NONE;
+    // Another thread may take it first: then look again.
+    if (TakeFrom(from, generation, best + 1) == best) return best;
+  }
+}
+
+void WorkerPool::RunChunk(uint32_t c, uint32_t thread) {
+  const uint32_t chunks = chunks_.load(std::memory_order_relaxed);
+  const uint64_t n = count_, k = c % chunks, base = uint64_t(c / chunks) * n;
+  const auto begin = uint32_t(base + n * k / chunks);
+  const auto end = uint32_t(base + n * (k + 1) / chunks);
   if (begin < end) call_(ctx_, begin, end, thread);
 }
 
-void WorkerPool::Help(uint32_t generation, uint32_t chunks, uint32_t thread) {
+void WorkerPool::Help(uint32_t generation, uint32_t thread) {
   uint32_t ran = 0;
-  for (uint32_t c = 0; c < chunks; ++c) {
-    if (Take(c, generation, int(thread))) RunChunk(c, chunks, thread), ++ran;
-  }
-  for (uint32_t c = 0; c < chunks; ++c) {
-    if (Take(c, generation, -1)) RunChunk(c, chunks, thread), ++ran;
-  }
+  for (uint32_t c; (c = TakeFrom(thread, generation, NONE)) != NONE; ++ran) RunChunk(c, thread);
+  for (uint32_t c; (c = TakeLowest(generation, NONE)) != NONE; ++ran) RunChunk(c, thread);
   // Counted once per thread, not per chunk: every thread adding to one word after each chunk keeps that line
   // moving between the cores all through the job.
   if (ran != 0) done_.fetch_add(ran, std::memory_order_release);
 }
 
 bool WorkerPool::HelpBelow(uint32_t index) {
-  const uint64_t job = job_.load(std::memory_order_acquire);
-  const auto generation = uint32_t(job >> 32), chunks = uint32_t(job & 0xFFFFFFFFu);
-  for (uint32_t c = 0; c < std::min(index, chunks); ++c) {
-    if (!Take(c, generation, -1)) continue;
-    RunChunk(c, chunks, 0);  // ForEachInOrder's jobs are not told the thread
-    done_.fetch_add(1, std::memory_order_release);
-    return true;
-  }
-  return false;
+  const auto generation = uint32_t(job_.load(std::memory_order_acquire) >> 32);
+  const uint32_t c = TakeLowest(generation, index);
+  if (c == NONE) return false;
+  RunChunk(c, 0);  // ForEachInOrder's jobs are not told the thread
+  done_.fetch_add(1, std::memory_order_release);
+  return true;
 }
 
-void WorkerPool::Run(uint32_t count, uint32_t chunks, Call call, void* ctx, const uint32_t* owners) {
+void WorkerPool::Run(uint32_t count, uint32_t chunks, uint32_t repeats, Call call, void* ctx, const uint32_t* owners) {
   call_ = call;
   ctx_ = ctx;
   count_ = count;
   const uint64_t generation = (job_.load(std::memory_order_relaxed) >> 32) + 1;
   const auto threads = uint32_t(Threads());
+  auto owner = [&](uint32_t c) { return owners ? owners[c] % threads : uint32_t(uint64_t(c) * threads / chunks); };
+  // The lanes move to the new generation first: a thread late for the last job may still be reading them, and
+  // once it reads anything written after (released, read with acquire in Head()) its claim fails on the
+  // generation rather than taking a chunk of this job.
+  for (uint32_t t = 0; t < threads; ++t) lanes_[t].next.store(generation << 32, std::memory_order_relaxed);
+  chunks_.store(chunks, std::memory_order_release);
+  // Each lane's chunks of a period in increasing order; a lane runs them period after period.
+  for (uint32_t t = 0; t < threads; ++t) lanes_[t].size.store(0, std::memory_order_release);
   for (uint32_t c = 0; c < chunks; ++c) {
-    const uint64_t owner = owners ? owners[c] % threads : uint64_t(c) * threads / chunks;
-    taken_[c].store(generation << 32 | owner << 1, std::memory_order_relaxed);
+    Lane& l = lanes_[owner(c)];
+    l.size.store(l.size.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   }
-  Publish(chunks);
-  Help(uint32_t(job_.load(std::memory_order_relaxed) >> 32), chunks, 0);
+  uint32_t at = 0;
+  for (uint32_t t = 0; t < threads; ++t) {
+    placed_[t] = at;
+    lanes_[t].begin.store(at, std::memory_order_release);
+    at += lanes_[t].size.load(std::memory_order_relaxed);
+  }
+  for (uint32_t c = 0; c < chunks; ++c) order_[placed_[owner(c)]++].store(c, std::memory_order_release);
+  Publish(generation << 32 | repeats);
+  Help(uint32_t(generation), 0);
   // Every chunk is claimed by now; the last ones take microseconds unless their thread was preempted.
-  for (int spin = 0; done_.load(std::memory_order_acquire) != chunks; ++spin) {
+  const uint32_t total = chunks * repeats;
+  for (int spin = 0; done_.load(std::memory_order_acquire) != total; ++spin) {
     if (spin < SPIN_ROUNDS) {
       SpinPause();
     } else {
@@ -135,7 +179,7 @@ void WorkerPool::Work(uint32_t thread) {
     }
     seen = uint32_t(job >> 32);
     if (stop_.load(std::memory_order_relaxed)) return;
-    Help(seen, uint32_t(job & 0xFFFFFFFFu), thread);
+    Help(seen, thread);
   }
 }
 

@@ -58,12 +58,14 @@ TEST(SoftBodyThreads, EveryThreadCountGivesTheSameBits) {
   SoftBodySolverSettings tight;
   tight.maxParticlePairs = 3000;
   tight.maxContacts = 200;
+  // Fewer than the pile's overlapping bounds: on two threads each thread's share alone passes the limit.
+  tight.maxBodyPairs = 40;
   const struct {
     const char* name;
     SoftBodySolverSettings settings;
     uint32_t overflow;
   } cases[] = {{"default capacities", {}, OVERFLOW_NONE},
-               {"tight capacities", tight, OVERFLOW_PARTICLE_PAIRS | OVERFLOW_CONTACTS}};
+               {"tight capacities", tight, OVERFLOW_PARTICLE_PAIRS | OVERFLOW_BODY_PAIRS | OVERFLOW_CONTACTS}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const PileEnd single = PileAfter600Steps(1, c.settings);
