@@ -1,6 +1,6 @@
 // How balls come to rest: the steepest slope a still ball holds on, how fast a ball goes down steeper ones, and how
 // soon the piles of the rest test fall asleep. Prints a table; no Google Benchmark cases.
-//   softbody_rest_figures [--threads N] [--seeds N] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--watch level|drop SEED]
+//   softbody_rest_figures [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--watch level|drop SEED]
 // The piles are the rest test's own scenes (tests/platform/softbody/softbody_test_util.h), so the figures and the
 // test's bounds speak of the same thing.
 #include <algorithm>
@@ -146,12 +146,12 @@ float SleepTime(bool level, uint32_t seed, int threads, float limitS) {
   return float(limit + 1) * STEP;
 }
 
-void PrintPiles(int threads, int seeds) {
-  std::printf("Piles: game seconds until every ball sleeps, seeds 1..%d\n", seeds);
+void PrintPiles(int threads, int firstSeed, int seeds) {
+  std::printf("Piles: game seconds until every ball sleeps, seeds %d..%d\n", firstSeed, firstSeed + seeds - 1);
   for (bool level : {true, false}) {
     std::printf("  %-26s", level ? "30-ball layered level pile" : "200 dropped");
     float lo = 1e9f, hi = 0;
-    for (int seed = 1; seed <= seeds; ++seed) {
+    for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
       const float t = SleepTime(level, uint32_t(seed), threads, 12.0f);
       lo = std::min(lo, t);
       hi = std::max(hi, t);
@@ -211,7 +211,7 @@ void WatchPile(bool level, uint32_t seed, int threads) {
 }  // namespace sm::softbody::bench
 
 int main(int argc, char** argv) {
-  int threads = 1, seeds = 8;
+  int threads = 1, seeds = 8, firstSeed = 1;
   bool piles = true, slopes = true, trace = false, watchLevel = false;
   int watchSeed = 0;
   for (int i = 1; i < argc; ++i) {
@@ -219,6 +219,8 @@ int main(int argc, char** argv) {
       threads = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--seeds") && i + 1 < argc) {
       seeds = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--first-seed") && i + 1 < argc) {
+      firstSeed = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--no-piles")) {
       piles = false;
     } else if (!std::strcmp(argv[i], "--rolling") && i + 1 < argc) {
@@ -232,7 +234,7 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--no-slopes")) {
       slopes = false;
     } else {
-      std::fprintf(stderr, "usage: %s [--threads N] [--seeds N] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--watch level|drop SEED]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--watch level|drop SEED]\n", argv[0]);
       return 2;
     }
   }
@@ -241,6 +243,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (slopes) sm::softbody::bench::PrintSlopes(threads, trace);
-  if (piles) sm::softbody::bench::PrintPiles(threads, seeds);
+  if (piles) sm::softbody::bench::PrintPiles(threads, firstSeed, seeds);
   return 0;
 }

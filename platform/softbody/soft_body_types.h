@@ -56,9 +56,9 @@ struct BallBlueprint {
   float restitution = 0.0f;     ///< 0..1 normal bounce of particles on colliders; the larger of the two sides wins
   float damping = 60.0f;        ///< 1/s per unit mass, damper beside the shape spring (deformation relative to the best-fit motion)
   float angularDamping = 4.0f;  ///< 1/s, damping of the body's spin, in the air as on a surface
-  float rollingResistance = 0.2f;  ///< the squashed contact's loss as the ball rolls: a torque against its spin of
+  float rollingResistance = 0.12f;  ///< the squashed contact's loss as the ball rolls: a torque against its spin of
                                    ///< up to this times the contact load times the radius, so a still ball holds on
-                                   ///< slopes up to asin(this) (0.2: 11.5 degrees) and a roll slows at a steady
+                                   ///< slopes up to asin(this) (0.12: 6.9 degrees) and a roll slows at a steady
                                    ///< rate instead of going on for ever; 0 = none
 };
 
