@@ -21,6 +21,7 @@ void SoftBodyActor::Reflect(TypeBuilder<SoftBodyActor>& t) {
   t.Field<&SoftBodyActor::restitution>("restitution");
   t.Field<&SoftBodyActor::damping>("damping");
   t.Field<&SoftBodyActor::angularDamping>("angularDamping");
+  t.Field<&SoftBodyActor::rollingResistance>("rollingResistance");
   t.Field<&SoftBodyActor::collisionPhase>("collisionPhase");
 }
 
@@ -38,6 +39,7 @@ softbody::BallBlueprint SoftBodyActor::Blueprint() const {
   bp.restitution = restitution;
   bp.damping = damping;
   bp.angularDamping = angularDamping;
+  bp.rollingResistance = rollingResistance;
   return bp;
 }
 

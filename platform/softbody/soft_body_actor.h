@@ -37,6 +37,7 @@ class SoftBodyActor final : public Component {
   float restitution = 0.0f;
   float damping = 60.0f;          ///< 1/s
   float angularDamping = 4.0f;    ///< 1/s
+  float rollingResistance = 0.12f;  ///< the roll's loss at a contact (see BallBlueprint)
   int collisionPhase = -1;        ///< actors of the same phase pass through each other; -1 = a phase of its own
 
   /// The blueprint fields as the solver reads them when the actor enters it.

@@ -198,6 +198,7 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   const glm::vec3 cd = sumD * inv;  // the new centre, from c0
   const glm::vec3 c = c0 + cd;
   b.substepCentre = c;
+  b.integratedCentre = c;
   // Weighted centre and weighted rest centre (the rest offsets themselves sum to zero).
   const float totalW = n + extraW;
   const glm::vec3 cwd = (sumD + extraD) / totalW;
@@ -391,27 +392,65 @@ void SoftBodySolver::UpdateVelocities(const Body& b, float h) {
   const uint32_t last = b.first + b.count, last4 = b.first + (b.count & ~3u);
   const float spinLoss = 1.0f - std::exp(-b.angularDamping * h);
   uint32_t i = b.first;
-  if (spinLoss <= 0) {
+  if (spinLoss <= 0 && b.rollingResistance <= 0) {
     for (; i < last4; i += 4) StoreFlat(v + i, (LoadFlat(p + i) - LoadFlat(q + i)) * invH4);
     for (; i < last; ++i) v[i] = (p[i] - q[i]) * invH;
     return;
   }
-  // Spin damping: the spin of the best-fit frame over this substep, taken off every particle; it sums to zero
-  // over the body, so the body's momentum is untouched.
-  const glm::vec3 c = b.substepCentre;
-  glm::quat dq = b.rotation * glm::conjugate(b.substepRotation);
-  if (dq.w < 0) dq = -dq;
-  const glm::vec3 omega = glm::vec3(dq.x, dq.y, dq.z) * (2.0f * invH);
-  const V3x4 c4 = Splat(c), omega4 = Splat(omega);
-  const F4 loss4 = Splat(spinLoss);
+  // The spin of the velocities this substep leaves, I^-1 L about the mean, and the travel of the mean. Offsets are
+  // taken from the substep's centre for precision. The spin must be the velocities' own: the best-fit frame's turn
+  // over the substep runs a substep behind what the contacts just did, and taking that off a ball rocking in a
+  // hollow can push it the other way.
+  const glm::vec3 c0 = b.substepCentre;
+  const V3x4 c04 = Splat(c0);
+  V3x4 sumR4{}, sumU4{}, sumL4{};
   for (; i < last4; i += 4) {
+    const V3x4 x = Load4(p + i);
+    const V3x4 r = x - c04;
+    const V3x4 u = x - Load4(q + i);
+    sumR4 += r;
+    sumU4 += u;
+    sumL4 += Cross(r, u);
+  }
+  glm::vec3 sumR = Sum(sumR4), sumU = Sum(sumU4), sumL = Sum(sumL4);
+  for (; i < last; ++i) {
+    const glm::vec3 r = p[i] - c0, u = p[i] - q[i];
+    sumR += r;
+    sumU += u;
+    sumL += glm::cross(r, u);
+  }
+  const float n = float(b.count);
+  const glm::vec3 shift = sumR / n;  // the mean, from c0
+  const glm::vec3 c = c0 + shift;
+  const glm::vec3 omega = b.invInertia * ((sumL - glm::cross(shift, sumU)) * invH);
+  float loss = spinLoss;
+  const float w2 = glm::dot(omega, omega);
+  if (b.rollingResistance > 0 && w2 > 1e-12f) {
+    // Rolling resistance: the contact patch of a squashed ball loses energy as it rolls on, a torque of up to
+    // rollingResistance * load * radius against the spin, from whatever the ball touches. The load is what its
+    // contacts carried this substep: the push they gave the mean, measured from where integration left it.
+    // Taken off as spin about the centre, the loss reaches the ball's travel through contact friction, as a real
+    // rolling ball's does; it stops a roll and never turns it back. What the ball leans on is taken as not
+    // spinning: colliders only translate, and neighbours in a pile are braked the same way.
+    const float w = std::sqrt(w2);
+    const glm::vec3 axis = omega / w;
+    // Angular impulse rollingResistance * arm * n m |dv| over the inertia about the spin axis (which is per unit
+    // particle mass, hence the count).
+    const float load = glm::length(c - b.integratedCentre) * invH;
+    const float brake = b.rollingResistance * b.rollArm * n * load * glm::dot(axis, b.invInertia * axis);
+    loss = std::min(1.0f, loss + brake / w);
+  }
+  // The spin taken off every particle sums to zero over the body, so the body's momentum is untouched.
+  const V3x4 c4 = Splat(c), omega4 = Splat(omega);
+  const F4 loss4 = Splat(loss);
+  for (i = b.first; i < last4; i += 4) {
     const Flat4 x = LoadFlat(p + i);
     const Flat4 spin = Flat(Cross(omega4, Lanes(x) - c4));
     StoreFlat(v + i, (x - LoadFlat(q + i)) * invH4 - spin * loss4);
   }
   for (; i < last; ++i) {
     const glm::vec3 spin = glm::cross(omega, p[i] - c);
-    v[i] = (p[i] - q[i]) * invH - spin * spinLoss;
+    v[i] = (p[i] - q[i]) * invH - spin * loss;
   }
 }
 

@@ -32,6 +32,7 @@ struct SoftBodySolver::Body {
   float volumeCompliance = 0;
   float volumeLambda = 0;    // XPBD multiplier, reset every substep
   glm::vec3 substepCentre{0};  // mean particle position after this substep's integration
+  glm::vec3 integratedCentre{0};  // the same, kept through the substep's passes: contacts move the mean from it
   glm::quat substepRotation{1, 0, 0, 0};  // best-fit rotation at the start of this substep
   bool offsetsFresh = false;  // offset_ and lanes_ hold the offsets from substepCentre (fit -> volume)
   bool shapeMatching = true;
@@ -42,6 +43,8 @@ struct SoftBodySolver::Body {
   float restitution = 0;
   float damping = 0;
   float angularDamping = 0;
+  float rollingResistance = 0;
+  float rollArm = 0;         // radius of the ball's skin at rest, the lever of its contacts
   glm::quat rotation{1, 0, 0, 0};
   glm::vec3 centre{0};       // mean particle position when the bounds were taken
   float boundRadius = 0;     // farthest particle sphere from `centre`

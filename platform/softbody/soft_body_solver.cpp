@@ -158,7 +158,8 @@ BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
       bp.surfaceStiffness < 0 || !Positive(bp.pressure) ||
       !std::isfinite(bp.volumeCompliance) || bp.volumeCompliance < 0 || !std::isfinite(bp.friction) ||
       bp.friction < 0 || !std::isfinite(bp.restitution) || bp.restitution < 0 || bp.restitution > 1 ||
-      !std::isfinite(bp.damping) || bp.damping < 0 || !std::isfinite(bp.angularDamping) || bp.angularDamping < 0) {
+      !std::isfinite(bp.damping) || bp.damping < 0 || !std::isfinite(bp.angularDamping) || bp.angularDamping < 0 ||
+      !std::isfinite(bp.rollingResistance) || bp.rollingResistance < 0) {
     LogError("CreateBody: blueprint has a negative, zero or non-finite value (radius %g, density %g, stiffness %g, "
              "pressure %g)",
              double(bp.radius), double(bp.density), double(bp.stiffness), double(bp.pressure));
@@ -208,6 +209,8 @@ BodyId SoftBodySolver::CreateBody(const BallBlueprint& bp, const BodyDef& def) {
   b.restitution = bp.restitution;
   b.damping = bp.damping;
   b.angularDamping = bp.angularDamping;
+  b.rollingResistance = bp.rollingResistance;
+  b.rollArm = bp.radius * (s.x + s.y + s.z) / 3.0f;
   b.volumeCompliance = bp.volumeCompliance;
   b.shapeMatching = bp.stiffness > 0;
   if (bp.stiffness >= RIGID_STIFFNESS || !b.shapeMatching) {

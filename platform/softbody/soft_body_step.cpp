@@ -22,8 +22,10 @@
 // Between two bodies, a particle pair whose order along the line between the body centres is reversed means one
 // shell slipped through the other; it is set level along that line before the sphere test, so shells never
 // interlock, even in head-on hits at 60 units/s.
-// Velocities come from positions after each substep; restitution then sets the normal velocity of impacts, and spin
-// damping (rolling resistance) takes the best-fit frame's spin down.
+// Velocities come from positions after each substep; restitution then sets the normal velocity of impacts, and the
+// spin of the new velocities is taken down by spin damping and by rolling resistance (a loss bounded by the load the
+// body's contacts carried that substep, so it holds a ball on a gentle slope and stops a roll, and does nothing in
+// the air).
 // Sleeping works on islands of bodies whose bounds overlap: an island sleeps when every one of its bodies has
 // travelled less than `sleepSpeed * sleepTime` (root mean square over its particles) since its rest window began,
 // `sleepTime` ago; a sleeper that an awake body comes near joins its island and wakes in the same step, so nothing is

@@ -55,7 +55,12 @@ struct BallBlueprint {
   float friction = 0.5f;        ///< Coulomb coefficient, combined with the other side's as a geometric mean
   float restitution = 0.0f;     ///< 0..1 normal bounce of particles on colliders; the larger of the two sides wins
   float damping = 60.0f;        ///< 1/s per unit mass, damper beside the shape spring (deformation relative to the best-fit motion)
-  float angularDamping = 4.0f;  ///< 1/s, damping of the body's spin; on a surface it acts as rolling resistance
+  float angularDamping = 4.0f;  ///< 1/s, damping of the body's spin, in the air as on a surface
+  float rollingResistance = 0.12f;  ///< the squashed contact's loss as the ball rolls: a torque against its spin of
+                                   ///< up to this times the contact load times the radius, so by itself it holds a
+                                   ///< still ball on slopes up to asin(this) (0.12: 6.9 degrees; with the grip of
+                                   ///< the contact patch a ball set down holds on 12.5 and leaves 15), and a roll
+                                   ///< slows at a steady rate instead of going on for ever; 0 = none
 };
 
 /// Stiffness (Hz) from which shape matching or the surface is a hard constraint.

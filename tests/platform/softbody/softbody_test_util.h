@@ -50,7 +50,8 @@ inline int StepUntilAsleep(SoftBodySolver& s, BodyId id, int maxSteps, std::span
 }
 
 /// Balls of radius 0.5 in seeded, non-overlapping spots of an open box `hw` wide, filled in layers from y = 1.
-inline std::vector<BodyId> DropPile(SoftBodySolver& s, int count, float hw, uint32_t seed) {
+inline std::vector<BodyId> DropPile(SoftBodySolver& s, int count, float hw, uint32_t seed,
+                                    const BallBlueprint& blueprint = {}) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> xz(-hw + 0.55f, hw - 0.55f);
   std::vector<glm::vec3> spots;
@@ -70,14 +71,14 @@ inline std::vector<BodyId> DropPile(SoftBodySolver& s, int count, float hw, uint
     BodyDef def;
     def.position = p;
     def.phase = phase++;
-    ids.push_back(s.CreateBody({}, def));
+    ids.push_back(s.CreateBody(blueprint, def));
   }
   return ids;
 }
 
 /// Thirty balls of radius 0.5 set down loosely in layers of nine, as a level's tray fills up: a pile that only
 /// has to settle (in an open box 1.55 wide).
-inline std::vector<BodyId> LevelPile(SoftBodySolver& s, uint32_t seed) {
+inline std::vector<BodyId> LevelPile(SoftBodySolver& s, uint32_t seed, const BallBlueprint& blueprint = {}) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> jitter(-0.03f, 0.03f);
   std::vector<BodyId> ids;
@@ -87,7 +88,7 @@ inline std::vector<BodyId> LevelPile(SoftBodySolver& s, uint32_t seed) {
     def.position = {float(cell % 3 - 1) * 1.02f + jitter(rng), 0.55f + 1.1f * float(layer),
                     float(cell / 3 - 1) * 1.02f + jitter(rng)};
     def.phase = k + 1;
-    ids.push_back(s.CreateBody({}, def));
+    ids.push_back(s.CreateBody(blueprint, def));
   }
   return ids;
 }

@@ -224,13 +224,14 @@ TEST(SoftBodySolver, ContactReportsMeasureTheGapToAKnownFloor) {
 }
 
 TEST(SoftBodySolver, RestingContactsReportNearZeroDistance) {
-  SoftBodySolver s;
+  SoftBodySolverSettings settings;
+  settings.allowSleeping = false;  // a sleeper reports no contacts, and a ball at rest soon sleeps
+  SoftBodySolver s(settings);
   BodyDef def;
   def.position = {0, 0.6f, 0};
-  const BodyId id = s.CreateBody({}, def);
+  (void)s.CreateBody({}, def);
   Collider floor = Floor(9);
   StepFor(s, 90, std::span(&floor, 1));
-  ASSERT_FALSE(s.IsSleeping(id));
   ASSERT_FALSE(s.Contacts().empty());
   for (const ContactReport& c : s.Contacts()) {
     EXPECT_EQ(c.colliderId, 9u);

@@ -73,13 +73,13 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
     int seconds;
   };
   // The game's tray holds about thirty balls; the benchmark's box takes two hundred dropped from up to 5 units.
-  // How soon a pile sleeps is set by how soon its last balls stop rolling, and that takes seconds: a ball set
-  // down on a crown tips off slowly, and one left on a slope of its neighbours rolls down into a hollow at a
-  // steady crawl (spin damping holds a roll to a set speed, 0.3 units/s down 8 degrees, it does not stop it).
-  // Measured over eight seeds, the layered thirty sleep at 3.2-5.1 s and the two hundred at 4.9-5.9 s, 0.1-0.6 s
-  // after their last balls stop. The sleep rule is judged on that delay, which does not depend on where the balls
-  // happen to end up; the two hundred are also held to the 6 s a dropped pile has to come to rest in.
-  for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 7}, Case{"level pile", 0, 1.55f, 4, 7},
+  // How soon a pile sleeps is set by how soon its last balls stop moving. Rolling resistance stops a ball on its
+  // neighbours' gentle slopes and runs a roll down to a stop, but a ball set down near a crown still tips off and
+  // rolls into a hollow, and one left on a slope steeper than it holds on rolls on: that takes seconds. Measured
+  // over eight seeds (softbody_rest_figures), the layered thirty sleep at 3.1-4.0 s and the two hundred at
+  // 4.3-5.5 s. The sleep rule is judged on the delay after the last movement, which does not depend on where the
+  // balls happen to end up; both piles are also held to a time they have to come to rest in.
+  for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 4}, Case{"level pile", 0, 1.55f, 4, 4},
                         Case{"200 dropped", 200, 3.0f, 7, 6}}) {
     SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
     SoftBodySolver s;
