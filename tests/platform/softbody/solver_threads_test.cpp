@@ -56,7 +56,7 @@ bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
 
 TEST(SoftBodyThreads, EveryThreadCountGivesTheSameBits) {
   SoftBodySolverSettings tight;
-  tight.maxParticlePairs = 3000;
+  tight.maxParticlePairs = 1500;
   tight.maxContacts = 200;
   // Fewer than the pile's overlapping bounds: on two threads each thread's share alone passes the limit.
   tight.maxBodyPairs = 40;
