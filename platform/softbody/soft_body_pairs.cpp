@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/softbody/soft_body_internal.h"
+#include "platform/softbody/soft_body_simd.h"
 #include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
@@ -23,6 +24,31 @@ constexpr uint32_t PAIR_GRAIN = 4;
 // other), so a few chunks per thread would leave most threads idle behind the one with the dearest.
 constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 8;
 constexpr uint32_t NO_SPAN = 0xFFFFFFFFu;  // pairSpan_ begin of a body pair too big for the scratch
+
+// The particles of [first, first + count) whose centres lie within sqrt(r2) of `c`, in index order, into `out`;
+// returns how many. Four at a time, with the same sums as one by one, so the list does not depend on the width.
+inline uint32_t NearParticles(const glm::vec3* __restrict pos, uint32_t first, uint32_t count, glm::vec3 c, float r2,
+                              uint32_t* __restrict out) {
+  const uint32_t end = first + count;
+  const simd::V3x4 centre = simd::Splat(c);
+  const simd::F4 limit = simd::Splat(r2);
+  uint32_t n = 0, i = first;
+  for (; i + 4 <= end; i += 4) {
+    const simd::V3x4 d = simd::Load4(pos + i) - centre;
+    const simd::I4 in = simd::Dot(d, d) < limit;  // -1 where inside
+    // Kept without a branch: which particles are near is hard to predict.
+    out[n] = i, n -= uint32_t(in[0]);
+    out[n] = i + 1, n -= uint32_t(in[1]);
+    out[n] = i + 2, n -= uint32_t(in[2]);
+    out[n] = i + 3, n -= uint32_t(in[3]);
+  }
+  for (; i < end; ++i) {
+    const glm::vec3 d = pos[i] - c;
+    out[n] = i;
+    n += glm::dot(d, d) < r2;
+  }
+  return n;
+}
 
 // One particle pair of a body pair whose centre line is `axis` (from b to a): levelled when one shell has slipped
 // through the other, then parted and held by friction. ka and kb are each side's share of a correction, rs the
@@ -82,20 +108,11 @@ uint32_t SoftBodySolver::GatherParticlePairs(const BodyPair& bp, PairScratch& s,
   const float ra = b.boundRadius + a.particleRadius + reach;
   const float rb = a.boundRadius + b.particleRadius + reach;
   const glm::vec3* __restrict pos = pos_.data();
-  uint32_t na = 0, nb = 0;
   uint32_t* __restrict nearA = s.nearA.data();
   uint32_t* __restrict nearB = s.nearB.data();
-  for (uint32_t i = a.first; i < a.first + a.count; ++i) {
-    const glm::vec3 d = pos[i] - b.centre;
-    nearA[na] = i;
-    na += glm::dot(d, d) < ra * ra;
-  }
+  const uint32_t na = NearParticles(pos, a.first, a.count, b.centre, ra * ra, nearA);
   if (na == 0) return 0;
-  for (uint32_t j = b.first; j < b.first + b.count; ++j) {
-    const glm::vec3 d = pos[j] - a.centre;
-    nearB[nb] = j;
-    nb += glm::dot(d, d) < rb * rb;
-  }
+  const uint32_t nb = NearParticles(pos, b.first, b.count, a.centre, rb * rb, nearB);
   if (nb == 0) return 0;
   const float touch = a.particleRadius + b.particleRadius + reach;
   const float touch2 = touch * touch;
