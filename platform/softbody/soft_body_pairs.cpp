@@ -82,8 +82,7 @@ inline void SolveParticlePair(glm::vec3* __restrict p, const glm::vec3* __restri
   const float lt2 = glm::dot(tang, tang);
   const float dist = std::sqrt(d2);
   const float pen = rs - dist;
-  // Sticking takes the whole tangential travel back, sliding as much as the grip allows. No branch between the
-  // two: which one a contact is, is a coin toss to the predictor.
+  // Sticking takes the whole tangential travel back, sliding as much as the grip allows (Coulomb's bound).
   const float s = std::min(mu * pen / std::sqrt(std::max(lt2, 1e-30f)), 1.0f);
   const glm::vec3 corr = d * (pen / dist) - tang * s;
   p[i] = pi + corr * ka;
