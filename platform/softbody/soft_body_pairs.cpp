@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/softbody/soft_body_internal.h"
+#include "platform/softbody/soft_body_simd.h"
 #include "platform/softbody/soft_body_workers.h"
 
 namespace sm::softbody {
@@ -23,6 +24,70 @@ constexpr uint32_t PAIR_GRAIN = 4;
 // other), so a few chunks per thread would leave most threads idle behind the one with the dearest.
 constexpr uint32_t PAIR_CHUNKS_PER_THREAD = 8;
 constexpr uint32_t NO_SPAN = 0xFFFFFFFFu;  // pairSpan_ begin of a body pair too big for the scratch
+
+// The particles of [first, first + count) whose centres lie within sqrt(r2) of `c`, in index order, into `out`;
+// returns how many. Four at a time, with the same sums as one by one, so the list does not depend on the width.
+inline uint32_t NearParticles(const glm::vec3* __restrict pos, uint32_t first, uint32_t count, glm::vec3 c, float r2,
+                              uint32_t* __restrict out) {
+  const uint32_t end = first + count;
+  const simd::V3x4 centre = simd::Splat(c);
+  const simd::F4 limit = simd::Splat(r2);
+  uint32_t n = 0, i = first;
+  for (; i + 4 <= end; i += 4) {
+    const simd::V3x4 d = simd::Load4(pos + i) - centre;
+    const simd::I4 in = simd::Dot(d, d) < limit;  // -1 where inside
+    // Kept without a branch: which particles are near is hard to predict.
+    out[n] = i, n -= uint32_t(in[0]);
+    out[n] = i + 1, n -= uint32_t(in[1]);
+    out[n] = i + 2, n -= uint32_t(in[2]);
+    out[n] = i + 3, n -= uint32_t(in[3]);
+  }
+  for (; i < end; ++i) {
+    const glm::vec3 d = pos[i] - c;
+    out[n] = i;
+    n += glm::dot(d, d) < r2;
+  }
+  return n;
+}
+
+// One particle pair of a body pair whose centre line is `axis` (from b to a): levelled when one shell has slipped
+// through the other, then parted and held by friction. ka and kb are each side's share of a correction, rs the
+// contact distance, mu the friction coefficient.
+inline void SolveParticlePair(glm::vec3* __restrict p, const glm::vec3* __restrict q, uint32_t i, uint32_t j,
+                              glm::vec3 axis, float ka, float kb, float rs, float mu) {
+  const float rs2 = rs * rs;
+  glm::vec3 pi = p[i], pj = p[j];
+  glm::vec3 d = pi - pj;
+  const float axial = glm::dot(d, axis);
+  if (axial < 0 && (glm::dot(d, d) < rs2 || axial < -rs)) {
+    // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one
+    // shell has slipped through the other. Bring the pair back level along that line, so shells can never
+    // interlock, then separate it like any other pair. Only a pair that touches, or one a whole contact
+    // distance past level, has slipped through: a reversed pair at the rim of a contact that does not touch
+    // is two curved surfaces side by side, and levelling it would switch a force on and off as the candidate
+    // set changes, a tremble a resting pile never loses.
+    pi -= axis * (axial * ka);
+    pj += axis * (axial * kb);
+    d = pi - pj;
+    p[i] = pi;
+    p[j] = pj;
+  }
+  const float d2 = glm::dot(d, d);
+  if (d2 >= rs2 || d2 < 1e-12f) return;
+  // The push apart and Coulomb friction on the relative tangential travel of this substep, as one correction.
+  // The push is along the pair's line, so it leaves the tangential travel as it was: the friction is taken from
+  // the travel before the push, and its chain does not wait for the push's square root.
+  const glm::vec3 rel = (pi - q[i]) - (pj - q[j]);
+  const glm::vec3 tang = rel - d * (glm::dot(rel, d) / d2);
+  const float lt2 = glm::dot(tang, tang);
+  const float dist = std::sqrt(d2);
+  const float pen = rs - dist;
+  // Sticking takes the whole tangential travel back, sliding as much as the grip allows (Coulomb's bound).
+  const float s = std::min(mu * pen / std::sqrt(std::max(lt2, 1e-30f)), 1.0f);
+  const glm::vec3 corr = d * (pen / dist) - tang * s;
+  p[i] = pi + corr * ka;
+  p[j] = pj - corr * kb;
+}
 
 }  // namespace
 
@@ -42,20 +107,11 @@ uint32_t SoftBodySolver::GatherParticlePairs(const BodyPair& bp, PairScratch& s,
   const float ra = b.boundRadius + a.particleRadius + reach;
   const float rb = a.boundRadius + b.particleRadius + reach;
   const glm::vec3* __restrict pos = pos_.data();
-  uint32_t na = 0, nb = 0;
   uint32_t* __restrict nearA = s.nearA.data();
   uint32_t* __restrict nearB = s.nearB.data();
-  for (uint32_t i = a.first; i < a.first + a.count; ++i) {
-    const glm::vec3 d = pos[i] - b.centre;
-    nearA[na] = i;
-    na += glm::dot(d, d) < ra * ra;
-  }
+  const uint32_t na = NearParticles(pos, a.first, a.count, b.centre, ra * ra, nearA);
   if (na == 0) return 0;
-  for (uint32_t j = b.first; j < b.first + b.count; ++j) {
-    const glm::vec3 d = pos[j] - a.centre;
-    nearB[nb] = j;
-    nb += glm::dot(d, d) < rb * rb;
-  }
+  const uint32_t nb = NearParticles(pos, b.first, b.count, a.centre, rb * rb, nearB);
   if (nb == 0) return 0;
   const float touch = a.particleRadius + b.particleRadius + reach;
   const float touch2 = touch * touch;
@@ -185,39 +241,8 @@ void SoftBodySolver::SolveBodyPair(const PairParams& pr) {
   glm::vec3* __restrict p = pos_.data();
   const glm::vec3* __restrict q = prev_.data();
   const ParticlePair* __restrict pairs = particlePairs_.data();
-  const float ka = pr.ka, kb = pr.kb, rs = pr.radiusSum, rs2 = rs * rs, mu = pr.friction;
-  for (uint32_t k = pr.begin; k < pr.end; ++k) {
-    const uint32_t i = pairs[k].i, j = pairs[k].j;
-    glm::vec3 d = p[i] - p[j];
-    const float axial = glm::dot(d, axis);
-    if (axial < 0 && (glm::dot(d, d) < rs2 || axial < -rs)) {
-      // The particle of a lies beyond the particle of b as seen along the line between the two bodies: one
-      // shell has slipped through the other. Bring the pair back level along that line, so shells can never
-      // interlock, then separate it like any other pair. Only a pair that touches, or one a whole contact
-      // distance past level, has slipped through: a reversed pair at the rim of a contact that does not touch
-      // is two curved surfaces side by side, and levelling it would switch a force on and off as the candidate
-      // set changes, a tremble a resting pile never loses.
-      p[i] -= axis * (axial * ka);
-      p[j] += axis * (axial * kb);
-      d = p[i] - p[j];
-    }
-    const float d2 = glm::dot(d, d);
-    if (d2 >= rs2 || d2 < 1e-12f) continue;
-    const float dist = std::sqrt(d2);
-    const glm::vec3 n = d / dist;
-    const float pen = rs - dist;
-    p[i] += n * (pen * ka);
-    p[j] -= n * (pen * kb);
-    // Coulomb friction on the relative tangential travel of this substep.
-    const glm::vec3 rel = (p[i] - q[i]) - (p[j] - q[j]);
-    const glm::vec3 tang = rel - n * glm::dot(rel, n);
-    const float lt2 = glm::dot(tang, tang);
-    if (lt2 < 1e-14f) continue;
-    const float lt = std::sqrt(lt2);
-    const float s = std::min(mu * pen / lt, 1.0f);
-    p[i] -= tang * (s * ka);
-    p[j] += tang * (s * kb);
-  }
+  const float ka = pr.ka, kb = pr.kb, rs = pr.radiusSum, mu = pr.friction;
+  for (uint32_t k = pr.begin; k < pr.end; ++k) SolveParticlePair(p, q, pairs[k].i, pairs[k].j, axis, ka, kb, rs, mu);
 }
 
 }  // namespace sm::softbody

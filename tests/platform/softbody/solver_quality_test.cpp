@@ -122,6 +122,53 @@ TEST(SoftBodyQuality, FastBallsDoNotPassThroughEachOther) {
   EXPECT_NEAR(s.Volume(ia) / s.RestVolume(ia), 1.0f, 0.01f);
 }
 
+// A glancing hit between two balls in free space: friction between their particles takes the sliding out of the
+// contact, and the momentum one ball loses the other gains, whatever their masses. Without friction the sliding
+// passes through the contact almost untouched.
+TEST(SoftBodyQuality, FrictionBetweenBallsTakesMomentumAcrossTheContact) {
+  struct Case {
+    float friction;
+    float densityB;
+  };
+  for (const Case c : {Case{0.0f, 1.0f}, Case{0.5f, 1.0f}, Case{0.5f, 3.0f}, Case{1.0f, 1.0f}}) {
+    SCOPED_TRACE(testing::Message() << "friction " << c.friction << ", density of b " << c.densityB);
+    SoftBodySolverSettings settings;
+    settings.gravity = glm::vec3(0);
+    SoftBodySolver s(settings);
+    BallBlueprint pa, pb;
+    pa.friction = pb.friction = c.friction;
+    pb.density = c.densityB;
+    BodyDef a, b;
+    a.position = {-0.6f, 0, -0.3f};
+    a.phase = 1;
+    b.position = {0.6f, 0, 0.3f};
+    b.phase = 2;
+    const BodyId ia = s.CreateBody(pa, a), ib = s.CreateBody(pb, b);
+    // a drives into b along x and slides past it along z.
+    const float slide = 3.0f;
+    s.AddVelocity(ia, {2.0f, 0, slide});
+    auto momentum = [&] { return s.Mass(ia) * s.LinearVelocity(ia) + s.Mass(ib) * s.LinearVelocity(ib); };
+    const glm::vec3 before = momentum();
+    bool touched = false;
+    for (int i = 0; i < 60; ++i) {
+      s.Step(STEP, {});
+      touched |= s.LastStepStats().particlePairs > 0;
+    }
+    ASSERT_TRUE(touched);
+    const glm::vec3 after = momentum();
+    EXPECT_LT(glm::length(after - before), 0.01f * glm::length(before));
+    // Share of the sliding left once the balls have parted. Some of it crosses even without friction: the contact
+    // turns as a slides on, so its push leans along z.
+    const float left = (s.LinearVelocity(ia).z - s.LinearVelocity(ib).z) / slide;
+    if (c.friction == 0) {
+      EXPECT_GT(left, 0.5f);
+    } else {
+      EXPECT_LT(left, 0.35f);
+      EXPECT_GT(left, 0.0f) << "friction never turns the sliding round";
+    }
+  }
+}
+
 // The solver works on particles four at a time; counts that leave some over are solved as wholly as 128. A ball of
 // each drops with a sideways push, keeps its shape in flight, lands, and lies round and full on the floor.
 TEST(SoftBodyQuality, EveryParticleCountIsSolvedWhole) {
