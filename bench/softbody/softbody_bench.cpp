@@ -194,6 +194,12 @@ class WindowedPile {
   std::unique_ptr<OurPile> pile_;
 };
 
+// Each case runs its window exactly once, so every thread count and pile size times the same steps (left to itself
+// the library picks an iteration count by speed: a slow case would time the start of the window, a fast one would
+// wrap round into a new pile's drop). Repeat with --benchmark_repetitions.
+constexpr int AWAKE_STEPS = PILE_STEPS - AWAKE_FROM + 1;
+constexpr int SETTLED_STEPS = PILE_STEPS - SETTLED_FROM + 1;
+
 // One step of a pile with sleeping off, every ball simulated (steps 121..600: falling is over, the pile is resting
 // or settling): the cost of the solver's full work per step.
 // Arguments: balls, solver threads.
@@ -205,6 +211,7 @@ void BM_PileStepAwake(benchmark::State& state) {
 BENCHMARK(BM_PileStepAwake)
     ->ArgsProduct({{10, 50, 200}, {1, 8}})
     ->ArgNames({"balls", "threads"})
+    ->Iterations(AWAKE_STEPS)
     ->Unit(benchmark::kMillisecond);
 
 // One step of a pile with sleeping on while it comes to rest (steps 121..600): what a frame of the game costs
@@ -213,7 +220,7 @@ void BM_PileStepSettling(benchmark::State& state) {
   WindowedPile pile(int(state.range(0)), PileSettings(true), AWAKE_FROM);
   for (auto _ : state) pile.Step(state);
 }
-BENCHMARK(BM_PileStepSettling)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PileStepSettling)->Arg(10)->Arg(50)->Arg(200)->Iterations(AWAKE_STEPS)->Unit(benchmark::kMillisecond);
 
 // One step of a settled pile with sleeping on (steps 421..600, after the 6 s it has to fall asleep): the cost of a
 // pile at rest.
@@ -222,7 +229,7 @@ void BM_PileStepSettled(benchmark::State& state) {
   for (auto _ : state) pile.Step(state);
   state.counters["awake"] = pile.solver().LastStepStats().awakeBodies;
 }
-BENCHMARK(BM_PileStepSettled)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PileStepSettled)->Arg(10)->Arg(50)->Arg(200)->Iterations(SETTLED_STEPS)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sm::softbody::bench
