@@ -78,9 +78,11 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   // rolls into a hollow, and one left on a slope steeper than it holds on rolls on: that takes seconds. Measured
   // over eight seeds (softbody_rest_figures), the layered thirty sleep at 3.1-4.0 s and the two hundred at
   // 4.3-5.5 s. The sleep rule is judged on the delay after the last movement, which does not depend on where the
-  // balls happen to end up; both piles are also held to a time they have to come to rest in.
+  // balls happen to end up; both piles are also held to a time they have to come to rest in. Seed 11 is the drop
+  // with the most contact candidates in its hardest landing step (about 570 000): a store too small for it drops
+  // the contacts of the last body pairs, balls sink into each other, the candidates grow and the pile never settles.
   for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 4}, Case{"level pile", 0, 1.55f, 4, 4},
-                        Case{"200 dropped", 200, 3.0f, 7, 6}}) {
+                        Case{"200 dropped", 200, 3.0f, 7, 6}, Case{"200 dropped", 200, 3.0f, 11, 6}}) {
     SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
     SoftBodySolver s;
     const std::vector<Collider> box = OpenBox(c.halfWidth, 12);
@@ -97,8 +99,10 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
     const int limit = c.seconds * 60;
     int asleep = limit + 1, lastMoving = 0;
     float travel = 0;
+    uint32_t overflow = OVERFLOW_NONE;
     for (int i = 1; i <= limit; ++i) {
       s.Step(STEP, box);
+      overflow |= s.LastStepStats().overflow;
       travel = watch.Travel(s);
       if (travel > 1.2f * bound) lastMoving = i;
       if (s.LastStepStats().awakeBodies == 0) {
@@ -106,6 +110,7 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
         break;
       }
     }
+    EXPECT_EQ(overflow, OVERFLOW_NONE) << "no contact dropped for want of room";
     EXPECT_LE(asleep, limit);
     EXPECT_LE(asleep - lastMoving, 60) << "asleep within a second of the last movement (at step " << lastMoving
                                        << ")";
