@@ -120,6 +120,45 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   }
 }
 
+// Two balls drifting side by side in one island, their rest windows begun a third of a second apart: one that drifts
+// slower than sleepSpeed counts as at rest all the time, not only for part of each window, so the island sleeps even
+// though its members' windows never line up; faster than sleepSpeed it never does.
+TEST(SoftBodyRest, IslandDriftingBelowSleepSpeedSleeps) {
+  struct Case {
+    float speed;  // times sleepSpeed
+    bool sleeps;
+  };
+  for (const Case& c : {Case{0.7f, true}, Case{1.5f, false}}) {
+    SCOPED_TRACE(testing::Message() << "drift at " << c.speed << " x sleepSpeed");
+    SoftBodySolverSettings settings;
+    settings.gravity = glm::vec3(0);
+    SoftBodySolver s(settings);
+    BodyDef def;
+    def.phase = 1;
+    const BodyId a = s.CreateBody({}, def);
+    def.position = {0, 0, 2 * RADIUS + 0.005f};
+    def.phase = 2;
+    const BodyId b = s.CreateBody({}, def);
+    const glm::vec3 drift(c.speed * s.Settings().sleepSpeed, 0, 0);
+    s.AddVelocity(a, drift);
+    s.AddVelocity(b, drift);
+    int asleep = 0, apart = 0;
+    for (int i = 1; i <= 180 && asleep == 0; ++i) {
+      if (i == 20) s.Wake(b);  // restarts b's rest window only
+      s.Step(STEP, {});
+      if (s.LastStepStats().awakeBodies == 0) asleep = i;
+      apart += asleep == 0 && s.LastStepStats().bodyPairs == 0;
+    }
+    ASSERT_EQ(apart, 0) << "steps the two were not in touch, so not one island";
+    if (c.sleeps) {
+      EXPECT_GT(asleep, 0);
+      EXPECT_LE(asleep, 20 + 45) << "within a window and a bit of the later one's start";
+    } else {
+      EXPECT_EQ(asleep, 0);
+    }
+  }
+}
+
 // A ball dropped on a sleeping pile wakes the balls it lands on; the pile settles and sleeps again. Neither the
 // moment a ball goes to sleep nor the step it wakes in moves any ball by more than 1 % of its radius.
 TEST(SoftBodyRest, SleepingPileWakesForAFallingBallWithoutAPop) {
