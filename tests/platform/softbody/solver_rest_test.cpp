@@ -76,9 +76,10 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   // How soon a pile sleeps is set by how soon its last balls stop moving. Rolling resistance stops a ball on its
   // neighbours' gentle slopes and runs a roll down to a stop, but a ball set down near a crown still tips off and
   // rolls into a hollow, and one left on a slope steeper than it holds on rolls on: that takes seconds. Measured
-  // over eight seeds (softbody_rest_figures), the layered thirty sleep at 3.1-4.0 s and the two hundred at
-  // 4.3-5.5 s. The sleep rule is judged on the delay after the last movement, which does not depend on where the
-  // balls happen to end up; both piles are also held to a time they have to come to rest in. Seed 11 is the drop
+  // over seeds 1-8 (softbody_rest_figures), the layered thirty sleep at 2.9-3.8 s and the two hundred at
+  // 4.2-5.7 s (4.1-6.1 s over seeds 9-16: seed 10's last ball rolls off a crown until 5.6 s). The sleep rule is
+  // judged on the delay after the last movement, which does not depend on where the balls happen to end up; both
+  // piles are also held to a time they have to come to rest in. Seed 11 is the drop
   // with the most contact candidates in its hardest landing step (about 570 000): a store too small for it drops
   // the contacts of the last body pairs, balls sink into each other, the candidates grow and the pile never settles.
   for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 4}, Case{"level pile", 0, 1.55f, 4, 4},
