@@ -1,6 +1,6 @@
 // How balls come to rest: the steepest slope a still ball holds on, how fast a ball goes down steeper ones, and how
 // soon the piles of the rest test fall asleep. Prints a table; no Google Benchmark cases.
-//   softbody_rest_figures [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--watch level|drop SEED]
+//   softbody_rest_figures [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--max-pairs N] [--watch level|drop SEED]
 // The piles are the rest test's own scenes (tests/platform/softbody/softbody_test_util.h), so the figures and the
 // test's bounds speak of the same thing.
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/platform/softbody/softbody_test_util.h"
@@ -24,6 +25,16 @@ struct Ball {
 };
 
 float gRolling = -1;  // --rolling: the balls' rollingResistance instead of their own
+int gMaxPairs = 0;    // --max-pairs: the solver's maxParticlePairs instead of its default
+int gPeakPairs = 0;   // the most particle pair candidates of a step in the last pile run
+bool gOverflowed = false;  // whether the last pile run hit a capacity limit
+
+SoftBodySolverSettings PileSettings(int threads) {
+  SoftBodySolverSettings settings;
+  settings.threads = threads;
+  if (gMaxPairs > 0) settings.maxParticlePairs = gMaxPairs;
+  return settings;
+}
 
 std::vector<Ball> Balls() {
   Ball solverDefault{"default ball (r 0.5, 128 particles)", {}};
@@ -128,9 +139,7 @@ void PrintSlopes(int threads, bool trace) {
 
 // Seconds of game time until every ball sleeps (the limit + one step when they never do within it).
 float SleepTime(bool level, uint32_t seed, int threads, float limitS) {
-  SoftBodySolverSettings settings;
-  settings.threads = threads;
-  SoftBodySolver s(settings);
+  SoftBodySolver s(PileSettings(threads));
   const std::vector<Collider> box = test::OpenBox(level ? 1.55f : 3.0f, 12);
   const BallBlueprint bp = Balls()[0].blueprint;
   if (level) {
@@ -139,8 +148,12 @@ float SleepTime(bool level, uint32_t seed, int threads, float limitS) {
     test::DropPile(s, 200, 3.0f, seed, bp);
   }
   const int limit = int(limitS * 60);
+  gPeakPairs = 0;
+  gOverflowed = false;
   for (int i = 1; i <= limit; ++i) {
     s.Step(STEP, box);
+    gPeakPairs = std::max(gPeakPairs, s.LastStepStats().particlePairs);
+    gOverflowed |= s.LastStepStats().overflow != OVERFLOW_NONE;
     if (s.LastStepStats().awakeBodies == 0) return float(i) * STEP;
   }
   return float(limit + 1) * STEP;
@@ -151,23 +164,26 @@ void PrintPiles(int threads, int firstSeed, int seeds) {
   for (bool level : {true, false}) {
     std::printf("  %-26s", level ? "30-ball layered level pile" : "200 dropped");
     float lo = 1e9f, hi = 0;
+    int peak = 0;
+    std::string overflowed;
     for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
       const float t = SleepTime(level, uint32_t(seed), threads, 12.0f);
       lo = std::min(lo, t);
       hi = std::max(hi, t);
+      peak = std::max(peak, gPeakPairs);
+      if (gOverflowed) overflowed += " " + std::to_string(seed);
       std::printf(" %5.2f", double(t));
       std::fflush(stdout);
     }
-    std::printf("   (%.2f-%.2f s)\n", double(lo), double(hi));
+    std::printf("   (%.2f-%.2f s; at most %d particle pair candidates a step%s%s)\n", double(lo), double(hi), peak,
+                overflowed.empty() ? "" : ", capacity reached for seeds", overflowed.c_str());
   }
 }
 
 // Every quarter second until the pile sleeps: how many balls are awake, and the three that moved most over the last
 // half second (centre travel, speed, spin times radius, height, and how many bodies they touch).
 void WatchPile(bool level, uint32_t seed, int threads) {
-  SoftBodySolverSettings settings;
-  settings.threads = threads;
-  SoftBodySolver s(settings);
+  SoftBodySolver s(PileSettings(threads));
   const std::vector<Collider> box = test::OpenBox(level ? 1.55f : 3.0f, 12);
   const BallBlueprint bp = Balls()[0].blueprint;
   if (level) {
@@ -178,9 +194,13 @@ void WatchPile(bool level, uint32_t seed, int threads) {
   const int n = s.BodyCount();
   std::vector<std::vector<glm::vec3>> ring(31, std::vector<glm::vec3>(size_t(n)));
   std::vector<glm::quat> lastRot(static_cast<size_t>(n));
+  int peakPairs = 0;
+  uint32_t overflow = OVERFLOW_NONE;
   for (int i = 1; i <= 12 * 60; ++i) {
     for (int k = 0; k < n; ++k) lastRot[size_t(k)] = s.Rotation(s.BodyAt(k));
     s.Step(STEP, box);
+    peakPairs = std::max(peakPairs, s.LastStepStats().particlePairs);
+    overflow |= s.LastStepStats().overflow;
     for (int k = 0; k < n; ++k) ring[size_t(i % 31)][size_t(k)] = s.CenterOfMass(s.BodyAt(k));
     const bool asleep = s.LastStepStats().awakeBodies == 0;
     if (i >= 31 && (i % 15 == 0 || asleep)) {
@@ -189,7 +209,9 @@ void WatchPile(bool level, uint32_t seed, int threads) {
         moved.push_back({glm::length(ring[size_t(i % 31)][size_t(k)] - ring[size_t((i + 1) % 31)][size_t(k)]), k});
       }
       std::sort(moved.rbegin(), moved.rend());
-      std::printf("  %5.2f s awake %3d:", double(float(i) * STEP), s.LastStepStats().awakeBodies);
+      std::printf("  %5.2f s awake %3d pairs %6d (peak %6d%s):", double(float(i) * STEP),
+                  s.LastStepStats().awakeBodies, s.LastStepStats().particlePairs, peakPairs,
+                  overflow ? ", overflowed" : "");
       for (int t = 0; t < 3; ++t) {
         const BodyId id = s.BodyAt(moved[size_t(t)].second);
         glm::quat dq = s.Rotation(id) * glm::conjugate(lastRot[size_t(moved[size_t(t)].second)]);
@@ -223,6 +245,8 @@ int main(int argc, char** argv) {
       firstSeed = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--no-piles")) {
       piles = false;
+    } else if (!std::strcmp(argv[i], "--max-pairs") && i + 1 < argc) {
+      sm::softbody::bench::gMaxPairs = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--rolling") && i + 1 < argc) {
       sm::softbody::bench::gRolling = float(std::atof(argv[++i]));
     } else if (!std::strcmp(argv[i], "--watch") && i + 2 < argc) {
@@ -234,7 +258,7 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--no-slopes")) {
       slopes = false;
     } else {
-      std::fprintf(stderr, "usage: %s [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--watch level|drop SEED]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--max-pairs N] [--watch level|drop SEED]\n", argv[0]);
       return 2;
     }
   }

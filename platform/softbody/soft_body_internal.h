@@ -55,6 +55,7 @@ struct SoftBodySolver::Body {
   glm::vec3 lo{0}, hi{0};    // particle spheres' box, grown by `reach`
   float volume = 0;
   float sleepTimer = 0;       // s the body has been at rest (see UpdateRest)
+  float anchorAge = 0;        // s since restAnchor_ was taken
   bool anchored = false;      // restAnchor_ holds the start of the current rest window
   bool sleeping = false;
   bool diverged = false;      // FinishStep found a non-finite position

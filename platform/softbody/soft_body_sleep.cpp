@@ -57,15 +57,20 @@ void SoftBodySolver::UpdateRest(Body& b, float dt) {
   glm::vec3* __restrict anchor = restAnchor_.data();
   const glm::vec3* __restrict p = pos_.data();
   const float window = std::max(settings_.sleepTime, dt);
-  const float bound = settings_.sleepSpeed * window;
   float sum2 = 0;
   if (b.anchored) {
     for (uint32_t i = b.first; i < b.first + b.count; ++i) {
       const glm::vec3 d = p[i] - anchor[i];
       sum2 += glm::dot(d, d);
     }
+    // The travel allowed grows with the anchor's age once it is older than a window: an anchor kept up to two
+    // windows held to one window's travel would restart a body creeping at half sleepSpeed, and a body that is
+    // ready only part of the time keeps its whole island awake until all its members happen to be ready at once.
+    const float age = b.anchorAge + dt;
+    const float bound = settings_.sleepSpeed * std::max(window, age);
     if (sum2 <= bound * bound * float(b.count)) {
       b.sleepTimer += dt;
+      b.anchorAge = age;
       // The window slides: once it has held for a whole sleepTime past the one that made the body ready, it
       // starts again from here, still counted ready. Sleep asks whether the body went anywhere lately, not since
       // it first came to rest: an anchor kept for seconds gathers a creep well below sleepSpeed (a ball sinking
@@ -73,6 +78,7 @@ void SoftBodySolver::UpdateRest(Body& b, float dt) {
       if (b.sleepTimer >= 2 * window) {
         std::copy(p + b.first, p + b.first + b.count, anchor + b.first);
         b.sleepTimer = window;
+        b.anchorAge = 0;
       }
       return;
     }
@@ -80,6 +86,7 @@ void SoftBodySolver::UpdateRest(Body& b, float dt) {
   std::copy(p + b.first, p + b.first + b.count, anchor + b.first);
   b.anchored = true;
   b.sleepTimer = 0;
+  b.anchorAge = 0;
 }
 
 }  // namespace sm::softbody

@@ -35,7 +35,8 @@ struct SoftBodySolverSettings {
   int maxBodies = 1024;                   ///< capacities, reserved at creation: nothing grows during a step
   int maxParticles = 1024 * 160;
   int maxColliders = 256;
-  int maxParticlePairs = 1 << 19;         ///< particle-particle contact candidates per step (12 bytes each)
+  int maxParticlePairs = 1 << 20;         ///< particle-particle contact candidates per step (8 bytes each; a
+                                          ///< 200-ball drop needs up to 580 000 as it lands)
   int maxBodyPairs = 1 << 14;             ///< body pairs whose bounds overlap, per step
   int maxContacts = 1 << 15;              ///< collider contact reports per step
 };

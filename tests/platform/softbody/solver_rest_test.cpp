@@ -76,11 +76,14 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   // How soon a pile sleeps is set by how soon its last balls stop moving. Rolling resistance stops a ball on its
   // neighbours' gentle slopes and runs a roll down to a stop, but a ball set down near a crown still tips off and
   // rolls into a hollow, and one left on a slope steeper than it holds on rolls on: that takes seconds. Measured
-  // over eight seeds (softbody_rest_figures), the layered thirty sleep at 3.1-4.0 s and the two hundred at
-  // 4.3-5.5 s. The sleep rule is judged on the delay after the last movement, which does not depend on where the
-  // balls happen to end up; both piles are also held to a time they have to come to rest in.
+  // over seeds 1-8 (softbody_rest_figures), the layered thirty sleep at 2.9-3.8 s and the two hundred at
+  // 4.2-5.7 s (4.1-6.1 s over seeds 9-16: seed 10's last ball rolls off a crown until 5.6 s). The sleep rule is
+  // judged on the delay after the last movement, which does not depend on where the balls happen to end up; both
+  // piles are also held to a time they have to come to rest in. Seed 11 is the drop
+  // with the most contact candidates in its hardest landing step (about 570 000): a store too small for it drops
+  // the contacts of the last body pairs, balls sink into each other, the candidates grow and the pile never settles.
   for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 4}, Case{"level pile", 0, 1.55f, 4, 4},
-                        Case{"200 dropped", 200, 3.0f, 7, 6}}) {
+                        Case{"200 dropped", 200, 3.0f, 7, 6}, Case{"200 dropped", 200, 3.0f, 11, 6}}) {
     SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
     SoftBodySolver s;
     const std::vector<Collider> box = OpenBox(c.halfWidth, 12);
@@ -97,8 +100,10 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
     const int limit = c.seconds * 60;
     int asleep = limit + 1, lastMoving = 0;
     float travel = 0;
+    uint32_t overflow = OVERFLOW_NONE;
     for (int i = 1; i <= limit; ++i) {
       s.Step(STEP, box);
+      overflow |= s.LastStepStats().overflow;
       travel = watch.Travel(s);
       if (travel > 1.2f * bound) lastMoving = i;
       if (s.LastStepStats().awakeBodies == 0) {
@@ -106,12 +111,52 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
         break;
       }
     }
+    EXPECT_EQ(overflow, OVERFLOW_NONE) << "no contact dropped for want of room";
     EXPECT_LE(asleep, limit);
     EXPECT_LE(asleep - lastMoving, 60) << "asleep within a second of the last movement (at step " << lastMoving
                                        << ")";
     EXPECT_LT(travel, 2.2f * bound) << "no ball put to sleep on its way somewhere";
     StepFor(s, 60, box);
     EXPECT_EQ(s.LastStepStats().awakeBodies, 0) << "stays asleep";
+  }
+}
+
+// Two balls drifting side by side in one island, their rest windows begun a third of a second apart: one that drifts
+// slower than sleepSpeed counts as at rest all the time, not only for part of each window, so the island sleeps even
+// though its members' windows never line up; faster than sleepSpeed it never does.
+TEST(SoftBodyRest, IslandDriftingBelowSleepSpeedSleeps) {
+  struct Case {
+    float speed;  // times sleepSpeed
+    bool sleeps;
+  };
+  for (const Case& c : {Case{0.7f, true}, Case{1.5f, false}}) {
+    SCOPED_TRACE(testing::Message() << "drift at " << c.speed << " x sleepSpeed");
+    SoftBodySolverSettings settings;
+    settings.gravity = glm::vec3(0);
+    SoftBodySolver s(settings);
+    BodyDef def;
+    def.phase = 1;
+    const BodyId a = s.CreateBody({}, def);
+    def.position = {0, 0, 2 * RADIUS + 0.005f};
+    def.phase = 2;
+    const BodyId b = s.CreateBody({}, def);
+    const glm::vec3 drift(c.speed * s.Settings().sleepSpeed, 0, 0);
+    s.AddVelocity(a, drift);
+    s.AddVelocity(b, drift);
+    int asleep = 0, apart = 0;
+    for (int i = 1; i <= 180 && asleep == 0; ++i) {
+      if (i == 20) s.Wake(b);  // restarts b's rest window only
+      s.Step(STEP, {});
+      if (s.LastStepStats().awakeBodies == 0) asleep = i;
+      apart += asleep == 0 && s.LastStepStats().bodyPairs == 0;
+    }
+    ASSERT_EQ(apart, 0) << "steps the two were not in touch, so not one island";
+    if (c.sleeps) {
+      EXPECT_GT(asleep, 0);
+      EXPECT_LE(asleep, 20 + 45) << "within a window and a bit of the later one's start";
+    } else {
+      EXPECT_EQ(asleep, 0);
+    }
   }
 }
 
