@@ -137,16 +137,22 @@ void PrintSlopes(int threads, bool trace) {
   }
 }
 
-// Seconds of game time until every ball sleeps (the limit + one step when they never do within it).
-float SleepTime(bool level, uint32_t seed, int threads, float limitS) {
-  SoftBodySolver s(PileSettings(threads));
-  const std::vector<Collider> box = test::OpenBox(level ? 1.55f : 3.0f, 12);
+// The rest test's pile of the given seed in `s`, the 30-ball layered level pile or 200 dropped balls, of the
+// default ball; returns the box it lies in.
+std::vector<Collider> BuildPile(SoftBodySolver& s, bool level, uint32_t seed) {
   const BallBlueprint bp = Balls()[0].blueprint;
   if (level) {
     test::LevelPile(s, seed, bp);
   } else {
     test::DropPile(s, 200, 3.0f, seed, bp);
   }
+  return test::OpenBox(level ? 1.55f : 3.0f, 12);
+}
+
+// Seconds of game time until every ball sleeps (the limit + one step when they never do within it).
+float SleepTime(bool level, uint32_t seed, int threads, float limitS) {
+  SoftBodySolver s(PileSettings(threads));
+  const std::vector<Collider> box = BuildPile(s, level, seed);
   const int limit = int(limitS * 60);
   gPeakPairs = 0;
   gOverflowed = false;
@@ -184,13 +190,8 @@ void PrintPiles(int threads, int firstSeed, int seeds) {
 // half second (centre travel, speed, spin times radius, height, and how many bodies they touch).
 void WatchPile(bool level, uint32_t seed, int threads) {
   SoftBodySolver s(PileSettings(threads));
-  const std::vector<Collider> box = test::OpenBox(level ? 1.55f : 3.0f, 12);
-  const BallBlueprint bp = Balls()[0].blueprint;
-  if (level) {
-    test::LevelPile(s, seed, bp);
-  } else {
-    test::DropPile(s, 200, 3.0f, seed, bp);
-  }
+  const std::vector<Collider> box = BuildPile(s, level, seed);
+  const float radius = Balls()[0].blueprint.radius;
   const int n = s.BodyCount();
   std::vector<std::vector<glm::vec3>> ring(31, std::vector<glm::vec3>(size_t(n)));
   std::vector<glm::quat> lastRot(static_cast<size_t>(n));
@@ -216,7 +217,7 @@ void WatchPile(bool level, uint32_t seed, int threads) {
         const BodyId id = s.BodyAt(moved[size_t(t)].second);
         glm::quat dq = s.Rotation(id) * glm::conjugate(lastRot[size_t(moved[size_t(t)].second)]);
         if (dq.w < 0) dq = -dq;
-        const float spin = 2.0f * glm::length(glm::vec3(dq.x, dq.y, dq.z)) / STEP * bp.radius;
+        const float spin = 2.0f * glm::length(glm::vec3(dq.x, dq.y, dq.z)) / STEP * radius;
         int touching = 0;
         for (const BodyContact& c : s.BodyContacts()) touching += (c.a == id || c.b == id) ? 1 : 0;
         std::printf("  #%d went %.3f v %.3f spin*r %.3f y %.2f t%d", moved[size_t(t)].second,

@@ -1,9 +1,10 @@
 #pragma once
 /// The soft-body solver's own worker threads: a fork-join pool that splits a range of bodies into fixed contiguous
 /// chunks. Each thread is offered its share first (its lane) and then takes what is left of the others', lowest
-/// first, so a worker the system has not run yet holds nothing up: the caller does its share. For() returns only when every chunk is done, so no solver work
-/// outlives a call and the caller sees one thread. Workers are made with the pool and joined when it
-/// is destroyed; between calls they spin briefly, then block (no CPU while the game runs its own frame).
+/// first, so a worker the system has not run yet holds nothing up: the caller does its share. For() returns only
+/// when every chunk is done, so no solver work outlives a call and the caller sees one thread. Workers are made with
+/// the pool and joined when it is destroyed; between calls they spin briefly, then block (no CPU while the game runs
+/// its own frame).
 /// Without thread support (a browser build without pthreads) the pool has one thread and runs everything inline.
 #include <algorithm>
 #include <atomic>

@@ -57,6 +57,7 @@ bool GlRenderer::Impl::PresentFrame(std::string& error) {
     if (!p.Build(multisample ? "present (multisampled)" : "present", source, settings.dialect, error)) return false;
     p.Use();
     glUniform1i(p.Uniform("uFrame"), PRESENT_UNIT);
+    if (multisample) presentSamplesU = p.Uniform("uSamples");
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -65,7 +66,7 @@ bool GlRenderer::Impl::PresentFrame(std::string& error) {
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   p.Use();
-  if (multisample) glUniform1i(p.Uniform("uSamples"), samples);
+  if (multisample) glUniform1i(presentSamplesU, samples);
   glActiveTexture(GL_TEXTURE0 + PRESENT_UNIT);
 #if SM_GL_MULTISAMPLE_TEXTURES
   glBindTexture(multisample ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D, multisample ? msaaColor : resolveColor);

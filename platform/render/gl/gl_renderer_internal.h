@@ -118,6 +118,7 @@ struct GlRenderer::Impl {
   gl::Program shine;
   gl::ShineUniforms shineU{};
   gl::Program presentMs, presentSingle;  // built at first use (gl_present.cpp)
+  GLint presentSamplesU = -1;  // uSamples of presentMs: the sample count can change with the scene
   bool presentBroken = false;            // a present program failed to build: blits show the frame instead
   static constexpr int PRESENT_UNIT = 2;  // units 0 and 1 belong to the glyph atlas and the base maps
   gl::TextureCache textures;
