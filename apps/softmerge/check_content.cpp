@@ -11,8 +11,12 @@
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
 #include "platform/physics/physics_settings.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/material_library.h"
+#include "platform/render/renderer.h"
 
 namespace softmerge {
 namespace fs = std::filesystem;
@@ -56,6 +60,39 @@ std::vector<std::string> SceneFiles(const fs::path& dir, const std::string& list
   return files;
 }
 
+std::string PathOf(const sm::Object& o) {
+  std::string path = o.name;
+  for (const sm::Transform* p = o.transform()->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+  return path;
+}
+
+// A material name the library lacks only shows at the first frame that draws it, as white and one log line: named
+// here with its object, like any other content fault. Objects kept across scenes are named once.
+void CheckMaterialNames(sm::World& world, const std::string& file, std::vector<std::string>& seen,
+                        std::vector<std::string>& problems) {
+  const sm::MaterialLibrary& lib = sm::MaterialLibrary::Of(world);
+  std::vector<sm::Object*> roots;
+  world.GetRootObjects(roots);
+  const auto check = [&](const sm::Object& o, const sm::Component& c, const sm::MaterialRef& ref) {
+    if (ref.name.empty() || lib.Find(ref.name)) return;
+    const std::string where = PathOf(o) + ": " + c.GetType().name + ".material";
+    if (std::find(seen.begin(), seen.end(), where) != seen.end()) return;
+    seen.push_back(where);
+    problems.push_back(file + ": " + where + ": '" + ref.name + "' is not in materials.json");
+  };
+  std::vector<sm::Renderer*> renderers;
+  std::vector<sm::LineRenderer*> lines;
+  for (const sm::Object* root : roots) {
+    if (root->isDestroying()) continue;
+    renderers.clear();
+    lines.clear();
+    root->GetComponentsInChildren(renderers, true);
+    root->GetComponentsInChildren(lines, true);
+    for (sm::Renderer* r : renderers) check(*r->gameObject(), *r, r->materialRef);
+    for (sm::LineRenderer* l : lines) check(*l->gameObject(), *l, l->materialRef);
+  }
+}
+
 }  // namespace
 
 void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& buildList, int firstScene,
@@ -66,6 +103,17 @@ void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& build
   ws.buildList = buildList;
   ws.inMemorySettings = true;
   sm::World world(std::move(ws));
+  // The names only: whether the textures decode is CheckMaterials' part. A file that does not parse is reported
+  // there and by the run that loads it; its names are then not checked here.
+  bool materials = false;
+  std::error_code ec;
+  if (fs::exists(dir / "materials.json", ec)) {
+    std::ifstream in(dir / "materials.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    materials = bool(sm::MaterialLibrary::Of(world).LoadJson(text.str(), (dir / "materials.json").string()));
+  }
+  std::vector<std::string> seen;
   for (int i = std::max(firstScene, 0); i < int(buildList.size()); ++i) {
     std::string file = i < int(files.size()) ? files[size_t(i)] : buildList[size_t(i)].name;
     // Loading builds and wakes the scene; its own start-up log lines are no part of this report.
@@ -78,6 +126,7 @@ void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& build
       continue;
     }
     sm::CheckPlayContent(world, file, problems);
+    if (materials) CheckMaterialNames(world, file, seen, problems);
   }
 }
 

@@ -91,6 +91,19 @@ TEST(Errors, BrokenContentStopsTheRunAndTheContentCheckListsIt) {
     if (std::regex_search(text.str(), goal))
       all.push_back({first, std::regex_replace(text.str(), goal, R"("targetGoal": 99)"), "targetGoal"});
   }
+  // So is a material name the material file lacks: it would draw white. The play area is every level's.
+  {
+    const std::string area = "templates/play_area.json";
+    std::ifstream in(ContentDir() / area);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::regex material(R"("material"\s*:\s*\{\s*"name"\s*:\s*"[^"]*")");
+    ASSERT_TRUE(std::regex_search(text.str(), material)) << area << " names no material";
+    all.push_back({area,
+                   std::regex_replace(text.str(), material, R"("material": {"name": "NoSuchMaterial")",
+                                      std::regex_constants::format_first_only),
+                   "'NoSuchMaterial' is not in materials.json"});
+  }
   for (const Case& c : all) {
     SCOPED_TRACE(c.file);
     TempDir dir;
