@@ -37,8 +37,8 @@ class HeadlessDriver {
   int pixelsW_ = 0, pixelsH_ = 0;
 };
 
-/// Registers the render types, loads contentDir/materials.json when present (errors logged), and sizes the
-/// world's screen. Both drivers call it; tools that drive a world themselves may too.
+/// Registers the render types, loads contentDir/materials.json when present and not loaded yet (errors logged), and
+/// sizes the world's screen. Both drivers call it; tools that drive a world themselves may too.
 void PrepareWorldForDriver(World& world, const DriverSettings& settings, int screenWidth, int screenHeight);
 
 }  // namespace sm

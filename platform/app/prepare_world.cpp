@@ -16,9 +16,13 @@ void PrepareWorldForDriver(World& world, const DriverSettings& s, int screenWidt
   world.GetSystem<InputSystem>().SetScreenSize(screenWidth, screenHeight);
   std::error_code ec;
   if (!s.contentDir.empty()) TextureLibrary::Of(world).SetRoot(s.contentDir);
+  // The app may have filled the library before its first scene (whose objects resolve their materials as they are
+  // built): reading and decoding the same file again would only cost start-up time.
   std::filesystem::path materials = s.contentDir / "materials.json";
-  if (!s.contentDir.empty() && std::filesystem::exists(materials, ec)) {
-    if (Result<void> loaded = MaterialLibrary::Of(world).LoadFile(materials); !loaded) LogError("app", loaded.error());
+  MaterialLibrary& library = MaterialLibrary::Of(world);
+  if (!s.contentDir.empty() && std::filesystem::exists(materials, ec) &&
+      library.loadedFile() != std::filesystem::weakly_canonical(materials, ec)) {
+    if (Result<void> loaded = library.LoadFile(materials); !loaded) LogError("app", loaded.error());
   }
 }
 

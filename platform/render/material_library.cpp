@@ -224,7 +224,9 @@ Result<void> MaterialLibrary::LoadFile(const std::filesystem::path& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   std::filesystem::path dir = path.parent_path();
-  return Parse(ss.str(), path.string(), &dir);
+  Result<void> parsed = Parse(ss.str(), path.string(), &dir);
+  if (parsed) loadedFile_ = std::filesystem::weakly_canonical(path);
+  return parsed;
 }
 
 const std::shared_ptr<Material>& MaterialRef::Resolve(World& world) {

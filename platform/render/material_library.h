@@ -47,6 +47,8 @@ class MaterialLibrary final : public WorldSystem {
   /// decode (the images go to the world's TextureLibrary). On error nothing is added and the error names the file,
   /// the JSON path and what was expected.
   [[nodiscard]] Result<void> LoadFile(const std::filesystem::path& path);
+  /// The material file last loaded whole (empty before any): a driver preparing the world skips one already in.
+  [[nodiscard]] const std::filesystem::path& loadedFile() const { return loadedFile_; }
   /// The same from text; `source` names it in errors. Texture names are checked for safety, not read.
   [[nodiscard]] Result<void> LoadJson(std::string_view text, std::string_view source);
 
@@ -56,6 +58,7 @@ class MaterialLibrary final : public WorldSystem {
   World& world_;
   std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
   std::shared_ptr<Material> default_;
+  std::filesystem::path loadedFile_;
 };
 
 /// A field naming a shared material. `name` is what content sets; `asset` is the resolved material (copied by
