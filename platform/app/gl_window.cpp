@@ -25,13 +25,30 @@ bool GlWindow::Open(const GlWindowSettings& s, std::string& error) {
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= s.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
 
-  struct Attempt {
-    int profile, major, minor;
-    gl::GlslDialect dialect;
-  } attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, gl::GlslDialect::Desktop330},
-                  {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, gl::GlslDialect::Es300}};
+  Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, gl::GlslDialect::Desktop330},
+                         {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, gl::GlslDialect::Es300}};
   if (s.preferGles) std::swap(attempts[0], attempts[1]);
+  // On X11 the context comes through EGL first: the GLX path makes and drops a context of its own just to read the
+  // driver's extensions, which costs a tenth of a second before the first frame with a software driver. Where EGL
+  // is missing or refuses, GLX is asked next. Other video drivers ignore the hint.
   std::string why;
+  for (const char* egl : {"1", "0"}) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl);
+    if (TryContexts(s, attempts, flags, why)) break;
+    SDL_GL_UnloadLibrary();
+  }
+  if (!window_) {
+    error = Str("app: no OpenGL 3.3 or ES 3.0 context (", why, ")");
+    Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+  return true;
+}
+
+bool GlWindow::TryContexts(const GlWindowSettings& s, std::span<const Attempt> attempts, uint32_t flags,
+                           std::string& why) {
   for (const Attempt& a : attempts) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -48,20 +65,13 @@ bool GlWindow::Open(const GlWindowSettings& s, std::string& error) {
     context_ = SDL_GL_CreateContext(window_);
     if (context_) {
       dialect_ = a.dialect;
-      break;
+      return true;
     }
     why = SDL_GetError();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
-  if (!window_) {
-    error = Str("app: no OpenGL 3.3 or ES 3.0 context (", why, ")");
-    Close();
-    return false;
-  }
-  SDL_GL_MakeCurrent(window_, context_);
-  SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
-  return true;
+  return window_ != nullptr;
 }
 
 void GlWindow::Close() {

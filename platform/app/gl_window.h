@@ -1,5 +1,7 @@
 #pragma once
 /// An SDL window with an OpenGL context: 3.3 core where available, else OpenGL ES 3.0 (phones, browsers).
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/render/gl/gl_program.h"
@@ -41,6 +43,14 @@ class GlWindow {
   [[nodiscard]] std::string Describe() const;
 
  private:
+  struct Attempt {
+    int profile, major, minor;
+    gl::GlslDialect dialect;
+  };
+  // Opens the window with the first of `attempts` that gives a context; false (and `why`) when none does.
+  bool TryContexts(const GlWindowSettings& settings, std::span<const Attempt> attempts, uint32_t flags,
+                   std::string& why);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   gl::GlslDialect dialect_ = gl::GlslDialect::Desktop330;
