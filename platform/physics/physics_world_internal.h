@@ -137,6 +137,15 @@ class PhysicsWorldImpl {
   PhysicsWorldImpl(World& w, PhysicsWorld& owner);
   ~PhysicsWorldImpl();
 
+  // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, ~4 MB built and touched
+  // for every world (a run makes two: the content check's and the game's) before anything collides. A tray's
+  // worth of balls needs a fraction; past the pools Bullet allocates as it would without them.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
   /// First member: Bullet's allocator is ours before the members below allocate.
   struct RoutedMemory {
     RoutedMemory() { RouteBulletMemory(); }
@@ -144,7 +153,7 @@ class PhysicsWorldImpl {
   World& world;
   PhysicsWorld& owner;
   PhysicsSettings settings;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   FilteringDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
