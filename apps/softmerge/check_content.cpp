@@ -8,15 +8,16 @@
 
 #include "game/play/play_content_check.h"
 #include "game/startup/startup.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
+#include "platform/core/type_registry.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics_settings.h"
-#include "platform/render/line_renderer.h"
 #include "platform/render/material_library.h"
-#include "platform/render/renderer.h"
 
 namespace softmerge {
 namespace fs = std::filesystem;
@@ -66,32 +67,74 @@ std::string PathOf(const sm::Object& o) {
   return path;
 }
 
-// A material name the library lacks only shows at the first frame that draws it, as white and one log line: named
-// here with its object, like any other content fault. Objects kept across scenes are named once.
-void CheckMaterialNames(sm::World& world, const std::string& file, std::vector<std::string>& seen,
-                        std::vector<std::string>& problems) {
-  const sm::MaterialLibrary& lib = sm::MaterialLibrary::Of(world);
-  std::vector<sm::Object*> roots;
-  world.GetRootObjects(roots);
-  const auto check = [&](const sm::Object& o, const sm::Component& c, const sm::MaterialRef& ref) {
-    if (ref.name.empty() || lib.Find(ref.name)) return;
-    const std::string where = PathOf(o) + ": " + c.GetType().name + ".material";
-    if (std::find(seen.begin(), seen.end(), where) != seen.end()) return;
-    seen.push_back(where);
-    problems.push_back(file + ": " + where + ": '" + ref.name + "' is not in materials.json");
-  };
-  std::vector<sm::Renderer*> renderers;
-  std::vector<sm::LineRenderer*> lines;
-  for (const sm::Object* root : roots) {
-    if (root->isDestroying()) continue;
-    renderers.clear();
-    lines.clear();
-    root->GetComponentsInChildren(renderers, true);
-    root->GetComponentsInChildren(lines, true);
-    for (sm::Renderer* r : renderers) check(*r->gameObject(), *r, r->materialRef);
-    for (sm::LineRenderer* l : lines) check(*l->gameObject(), *l, l->materialRef);
+// Calls `f` with every value of type T held at `value` (of type `ops`), records and lists walked into.
+template <class T, class F>
+void ForEachValueOf(void* value, const sm::ValueOps& ops, F&& f) {
+  if (&ops == &sm::OpsOf<T>()) {
+    f(*static_cast<T*>(value));
+    return;
+  }
+  switch (ops.kind) {
+    case sm::ValueKind::List:
+      for (size_t i = 0, n = ops.size(value); i < n; ++i) ForEachValueOf<T>(ops.at(value, i), *ops.element, f);
+      break;
+    case sm::ValueKind::Record:
+      for (const sm::FieldInfo& field : ops.fields()) ForEachValueOf<T>(field.ptr(value), *field.ops, f);
+      break;
+    default: break;
   }
 }
+
+// Content names shared assets by string: a material from materials.json, a sound by file or generator name. One
+// the game lacks shows only when first drawn or played, as a white ball or silence and one log line: named here
+// with its object and field, like any other content fault. Objects kept across scenes are named once.
+class AssetNameCheck {
+ public:
+  AssetNameCheck(sm::World& world, bool materials) : world_(world), materials_(materials) {}
+
+  void Scene(const std::string& file, std::vector<std::string>& problems) {
+    std::vector<sm::Object*> roots;
+    world_.GetRootObjects(roots);
+    for (const sm::Object* root : roots)
+      if (!root->isDestroying()) Walk(*root, file, problems);
+  }
+
+ private:
+  void Walk(const sm::Object& o, const std::string& file, std::vector<std::string>& problems) {
+    for (const auto& c : o.components()) {
+      if (c->isDestroying()) continue;
+      for (const sm::TypeInfo* t = &c->GetType(); t; t = t->base) {
+        for (const sm::FieldInfo& field : t->fields) {
+          void* value = field.ptr(c.get());
+          const auto at = [&] { return sm::Str(PathOf(o), ": ", c->GetType().name, ".", field.name); };
+          if (materials_) {
+            ForEachValueOf<sm::MaterialRef>(value, *field.ops, [&](const sm::MaterialRef& ref) {
+              if (!ref.name.empty() && !sm::MaterialLibrary::Of(world_).Find(ref.name))
+                Report(file, at(), "'" + ref.name + "' is not in materials.json", problems);
+            });
+          }
+          ForEachValueOf<sm::AudioClipRef>(value, *field.ops, [&](const sm::AudioClipRef& ref) {
+            if (ref.path.empty()) return;
+            if (sm::Result<void> r = world_.GetSystem<sm::AudioSystem>().CheckClip(ref.path); !r)
+              Report(file, at(), "sound '" + ref.path + "' cannot be loaded (" + r.error() + ")", problems);
+          });
+        }
+      }
+    }
+    for (const sm::Transform* child : o.transform()->children()) Walk(*child->gameObject(), file, problems);
+  }
+
+  void Report(const std::string& file, const std::string& at, const std::string& what,
+              std::vector<std::string>& problems) {
+    if (std::find(seen_.begin(), seen_.end(), at) != seen_.end()) return;
+    seen_.push_back(at);
+    problems.push_back(file + ": " + at + ": " + what);
+  }
+
+  sm::World& world_;
+  bool materials_;
+  std::vector<std::string> seen_;
+};
 
 }  // namespace
 
@@ -103,8 +146,8 @@ void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& build
   ws.buildList = buildList;
   ws.inMemorySettings = true;
   sm::World world(std::move(ws));
-  // The names only: whether the textures decode is CheckMaterials' part. A file that does not parse is reported
-  // there and by the run that loads it; its names are then not checked here.
+  // Material names only: whether the textures decode is CheckMaterials' part. A file that does not parse is
+  // reported there and by the run that loads it; its names are then not checked here.
   bool materials = false;
   std::error_code ec;
   if (fs::exists(dir / "materials.json", ec)) {
@@ -113,7 +156,8 @@ void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& build
     text << in.rdbuf();
     materials = bool(sm::MaterialLibrary::Of(world).LoadJson(text.str(), (dir / "materials.json").string()));
   }
-  std::vector<std::string> seen;
+  world.GetSystem<sm::AudioSystem>().SetContentRoot(dir);
+  AssetNameCheck assets(world, materials);
   for (int i = std::max(firstScene, 0); i < int(buildList.size()); ++i) {
     std::string file = i < int(files.size()) ? files[size_t(i)] : buildList[size_t(i)].name;
     // Loading builds and wakes the scene; its own start-up log lines are no part of this report.
@@ -126,7 +170,7 @@ void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& build
       continue;
     }
     sm::CheckPlayContent(world, file, problems);
-    if (materials) CheckMaterialNames(world, file, seen, problems);
+    assets.Scene(file, problems);
   }
 }
 

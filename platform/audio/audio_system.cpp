@@ -90,27 +90,59 @@ void AudioSystem::CloseDevice() {
   device_.Close();
 }
 
+namespace {
+
+struct GeneratedClip {
+  const char* name;
+  ClipPtr (*make)();
+};
+constexpr GeneratedClip GENERATED[] = {{"synth:bloop", [] { return SynthBloop(); }},
+                                       {"synth:chime", [] { return SynthChime(); }},
+                                       {"synth:launch", [] { return SynthLaunch(); }}};
+
+const GeneratedClip* FindGenerated(std::string_view name) {
+  for (const GeneratedClip& g : GENERATED)
+    if (name == g.name) return &g;
+  return nullptr;
+}
+
+std::string UnknownGenerated(std::string_view name) {
+  std::string known;
+  for (const GeneratedClip& g : GENERATED) known += (known.empty() ? "" : ", ") + std::string(g.name);
+  return Str("unknown generated clip '", name, "' (known: ", known, ")");
+}
+
+}  // namespace
+
 ClipPtr AudioSystem::LoadClip(std::string_view path) {
   std::string key(path);
   if (auto it = clipCache_.find(key); it != clipCache_.end()) return it->second;
   ClipPtr clip;
-  if (key == "synth:bloop") {
-    clip = SynthBloop();
-  } else if (key == "synth:chime") {
-    clip = SynthChime();
-  } else if (key == "synth:launch") {
-    clip = SynthLaunch();
+  if (const GeneratedClip* g = FindGenerated(key)) {
+    clip = g->make();
   } else if (key.rfind("synth:", 0) == 0) {
-    LogError("audio", Str("unknown generated clip '", key, "' (known: synth:bloop, synth:chime, synth:launch)"));
+    LogError("audio", UnknownGenerated(key));
   } else {
-    std::filesystem::path file(key);
-    if (file.is_relative()) file = contentRoot_ / file;
-    ClipResult r = LoadWav(file);
+    ClipResult r = LoadWav(ClipFile(key));
     if (!r) LogError("audio", r.error());
     else clip = r.value();
   }
   clipCache_.emplace(std::move(key), clip);
   return clip;
+}
+
+Result<void> AudioSystem::CheckClip(std::string_view path) const {
+  if (FindGenerated(path)) return Result<void>::Ok();
+  if (path.rfind("synth:", 0) == 0) return Result<void>::Fail(UnknownGenerated(path));
+  if (auto it = clipCache_.find(std::string(path)); it != clipCache_.end() && it->second) return Result<void>::Ok();
+  ClipResult r = LoadWav(ClipFile(path));
+  if (!r) return Result<void>::Fail(r.error());
+  return Result<void>::Ok();
+}
+
+std::filesystem::path AudioSystem::ClipFile(std::string_view path) const {
+  std::filesystem::path file(path);
+  return file.is_relative() ? contentRoot_ / file : file;
 }
 
 uint32_t AudioSystem::BufferOf(const ClipPtr& clip) {

@@ -59,6 +59,9 @@ class AudioSystem final : public WorldSystem {
   /// A clip by content path ("sounds/pop.wav") or generator name ("synth:bloop", "synth:chime", "synth:launch"), loaded once and
   /// cached by name. Null (logged once per name) when the file is missing or bad.
   [[nodiscard]] ClipPtr LoadClip(std::string_view path);
+  /// Whether LoadClip(path) would give a clip, with LoadClip's error when not; generated clips are not made, files
+  /// are read and decoded (nothing is cached). For content checks.
+  [[nodiscard]] Result<void> CheckClip(std::string_view path) const;
 
   /// Gives `clip` its device buffer now (opening the device when it is not open yet) and attaches it to a few idle
   /// voices, so that its plays allocate nothing. For a scene's load.
@@ -83,6 +86,7 @@ class AudioSystem final : public WorldSystem {
   void SceneLoaded() override { SweepBuffers(); }
 
  private:
+  std::filesystem::path ClipFile(std::string_view path) const;  // a content path under the content root
   struct Voice {
     uint32_t source = 0;  // ALuint
     uint32_t generation = 1;

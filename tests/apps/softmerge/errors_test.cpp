@@ -91,18 +91,28 @@ TEST(Errors, BrokenContentStopsTheRunAndTheContentCheckListsIt) {
     if (std::regex_search(text.str(), goal))
       all.push_back({first, std::regex_replace(text.str(), goal, R"("targetGoal": 99)"), "targetGoal"});
   }
-  // So is a material name the material file lacks: it would draw white. The play area is every level's.
+  // So is an asset name the game lacks: a material would draw white, a sound stay silent. The play area is every
+  // level's.
   {
     const std::string area = "templates/play_area.json";
     std::ifstream in(ContentDir() / area);
     std::stringstream text;
     text << in.rdbuf();
-    std::regex material(R"("material"\s*:\s*\{\s*"name"\s*:\s*"[^"]*")");
-    ASSERT_TRUE(std::regex_search(text.str(), material)) << area << " names no material";
-    all.push_back({area,
-                   std::regex_replace(text.str(), material, R"("material": {"name": "NoSuchMaterial")",
-                                      std::regex_constants::format_first_only),
-                   "'NoSuchMaterial' is not in materials.json"});
+    struct Name {
+      const char* pattern;
+      const char* replacement;
+      const char* named;
+    };
+    const Name names[] = {{R"("material"\s*:\s*\{\s*"name"\s*:\s*"[^"]*")", R"("material": {"name": "NoSuchMaterial")",
+                           "'NoSuchMaterial' is not in materials.json"},
+                          {R"(\{\s*"path"\s*:\s*"[^"]*")", R"({"path": "sounds/no_such.wav")",
+                           "sound 'sounds/no_such.wav' cannot be loaded"}};
+    for (const Name& n : names) {
+      std::regex name(n.pattern);
+      ASSERT_TRUE(std::regex_search(text.str(), name)) << area << " has no " << n.pattern;
+      all.push_back({area, std::regex_replace(text.str(), name, n.replacement, std::regex_constants::format_first_only),
+                     n.named});
+    }
   }
   for (const Case& c : all) {
     SCOPED_TRACE(c.file);
