@@ -11,6 +11,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
+#include "platform/content/library.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -139,13 +140,15 @@ class AssetNameCheck {
 }  // namespace
 
 void CheckPlayScenes(const fs::path& dir, const std::vector<sm::SceneDef>& buildList, int firstScene,
-                     std::vector<std::string>& problems, const std::string& listFile) {
+                     std::vector<std::string>& problems, const std::string& listFile,
+                     std::shared_ptr<sm::content::Library> library) {
   std::vector<std::string> files = SceneFiles(dir, listFile);
   // One scratch world for all: loading a scene replaces the last one, and the templates are read only once.
   sm::WorldSettings ws;
   ws.buildList = buildList;
   ws.inMemorySettings = true;
   sm::World world(std::move(ws));
+  if (library) sm::content::ShareContent(world, std::move(library));
   // Material names only: whether the textures decode is CheckMaterials' part. A file that does not parse is
   // reported there and by the run that loads it; its names are then not checked here.
   bool materials = false;
@@ -179,14 +182,15 @@ std::vector<std::string> CheckAllContent(const fs::path& dir) {
   // callers that go on in the same process.
   const sm::PhysicsSettings physics = sm::PhysicsSettings::Project();
   sm::Result<sm::GameStart> start = sm::StartGame(dir);
-  std::vector<std::string> problems = sm::content::CheckContent(dir);
+  auto library = std::make_shared<sm::content::Library>(dir);
+  std::vector<std::string> problems = sm::content::CheckContent(*library);
   for (auto& p : CheckMaterials(dir)) problems.push_back(std::move(p));
   if (!start) {
     for (auto& p : Lines(start.error())) problems.push_back(std::move(p));
   }
   if (problems.empty()) {  // the play checks build scenes: only worth it on content that loads
     auto list = sm::content::LoadBuildList(dir);
-    if (list) CheckPlayScenes(dir, list.value(), 0, problems);
+    if (list) CheckPlayScenes(dir, list.value(), 0, problems, "build.json", library);
     else problems.push_back(list.error());
   }
   sm::PhysicsSettings::SetProject(physics);

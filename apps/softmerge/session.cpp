@@ -20,6 +20,7 @@
 #endif
 #include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
+#include "platform/content/library.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -76,7 +77,10 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   if (!start) return fail(start.error());
 
   // The whole folder is checked up front: a level that would fail to load halfway through a run is reported now.
-  std::vector<std::string> problems = sm::content::CheckContent(dir);
+  // One library for the whole start: the check reads and checks every file once, and the play checks' scratch world
+  // and the game's world load from what it kept.
+  auto library = std::make_shared<sm::content::Library>(dir);
+  std::vector<std::string> problems = sm::content::CheckContent(*library);
   if (!problems.empty()) {
     std::string all;
     for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
@@ -90,7 +94,7 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
       return fail((dir / o.buildList).string() + ": no level scene after the boot scene");
     // Levels that load but cannot be played or won (goal beyond the ball templates, an empty size range, ...) are
     // content faults too. Each level scene is built once in a scratch world; the boot scene has nothing to check.
-    CheckPlayScenes(dir, buildList.value(), 1, problems, o.buildList);
+    CheckPlayScenes(dir, buildList.value(), 1, problems, o.buildList, library);
     if (!problems.empty()) {
       std::string all;
       for (const auto& p : problems) all += (all.empty() ? "" : "\n") + p;
@@ -130,6 +134,7 @@ std::unique_ptr<Session> Session::Create(const Options& o, Clock::time_point pro
   ws.seed = s->seed_;
   s->world_ = std::make_unique<sm::World>(std::move(ws));
   sm::World& world = *s->world_;
+  sm::content::ShareContent(world, library);
 
   sm::InputSystem& input = world.GetSystem<sm::InputSystem>();
   start->ApplyTo(world);

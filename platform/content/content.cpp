@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class ContentSystem final : public WorldSystem {
  public:
   struct Shelf {
-    std::unique_ptr<Library> lib;
+    std::shared_ptr<Library> lib;
     std::unordered_map<const FileData*, Ref<Object>> roots;
   };
 
@@ -31,10 +31,10 @@ class ContentSystem final : public WorldSystem {
     return s;
   }
 
-  void Mount(const fs::path& dir, FileReader reader, Limits limits) {
-    Shelf& s = shelves_[Key(dir)];
+  void Mount(std::shared_ptr<Library> lib) {
+    Shelf& s = shelves_[Key(lib->dir())];
     s.roots.clear();
-    s.lib = std::make_unique<Library>(dir, std::move(reader), limits);
+    s.lib = std::move(lib);
   }
 
   // Builds every template of `needed` and everything their values refer to that is not built yet (or was destroyed).
@@ -218,16 +218,25 @@ Result<Object*> LoadTemplate(World& world, const fs::path& dir, std::string_view
 }
 
 void MountContent(World& world, const fs::path& dir, FileReader reader, Limits limits) {
-  world.GetSystem<ContentSystem>().Mount(dir, std::move(reader), limits);
+  world.GetSystem<ContentSystem>().Mount(std::make_shared<Library>(dir, std::move(reader), limits));
+}
+
+void ShareContent(World& world, std::shared_ptr<Library> library) {
+  world.GetSystem<ContentSystem>().Mount(std::move(library));
 }
 
 std::vector<std::string> CheckContent(const fs::path& dir) {
+  Library lib(dir);
+  return CheckContent(lib);
+}
+
+std::vector<std::string> CheckContent(Library& lib) {
   std::vector<std::string> problems;
   auto add = [&](const std::string& m) {
     if (std::find(problems.begin(), problems.end(), m) == problems.end()) problems.push_back(m);
   };
+  const fs::path& dir = lib.dir();
   try {
-    Library lib(dir);
     std::string error;
     // build.json and every other build list beside it (build_<variant>.json), each with its scenes.
     std::vector<std::string> lists{"build.json"};

@@ -12,6 +12,7 @@
 /// across scene loads) and cloned by the game with World::Instantiate.
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "platform/core/world.h"
 
 namespace sm::content {
+
+class Library;
 
 /// The scenes listed in `dir`/`file` (build.json by default, or another build list such as build_templates.json), in
 /// build order (index 0 is the boot scene). Each SceneDef's build loads its scene file from `dir`. Fails when the
@@ -39,11 +42,18 @@ namespace sm::content {
 /// the world had loaded from `dir`. Call before anything is loaded from it.
 void MountContent(World& world, const std::filesystem::path& dir, FileReader reader, Limits limits = {});
 
+/// Makes `world` load from `library` (its folder is the library's): a file it has already read and checked is not
+/// read again. Worlds may share one library (the start-up check's, the play checks' scratch world and the game's),
+/// one thread at a time; each builds its own objects. Call before anything is loaded from that folder.
+void ShareContent(World& world, std::shared_ptr<Library> library);
+
 /// Checks without building: build.json and every build_<variant>.json beside it, every scene they list with everything
 /// those reach, every showcase scene under `dir`/showcase, physics.json's layers and every template file under
 /// `dir`/templates. One line per problem ("file: path: what was expected"); empty when all
 /// is well. For the game's --check-content.
 [[nodiscard]] std::vector<std::string> CheckContent(const std::filesystem::path& dir);
+/// The same through `library`, which keeps every file that passed, for ShareContent.
+[[nodiscard]] std::vector<std::string> CheckContent(Library& library);
 
 /// The showcase scenes of `dir`/showcase: the stems of its .json files, sorted (empty when there is no such folder).
 [[nodiscard]] std::vector<std::string> ListShowcases(const std::filesystem::path& dir);

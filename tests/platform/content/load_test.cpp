@@ -296,6 +296,36 @@ TEST_F(MemoryScenes, ComponentReferencesNarrowByTypeAndIndex) {
   EXPECT_EQ(static_cast<Probe*>(k->any.get())->id, 3);
 }
 
+// Worlds sharing one library (the start-up check's, a scratch world's, the game's) read and check each file once,
+// and each builds objects of its own: a template of one world never shows up in the other.
+TEST_F(ContentLoad, WorldsSharingALibraryReadEachFileOnceAndBuildTheirOwnObjects) {
+  const std::map<std::string, std::string> files = {
+      {"scenes/a.json", R"({"objects": [
+          {"name": "S", "components": [{"type": "Kitchen", "fields": {"target": {"template": "templates/x.json"}}}]}]})"},
+      {"templates/x.json", R"({"name": "X", "components": [{"type": "Kitchen"}]})"}};
+  std::map<std::string, int> reads;
+  FileReader memory = MemoryReader(files);
+  auto library = std::make_shared<Library>(
+      "mem", [&](const std::string& file, size_t maxBytes, std::string& text, std::string& error) {
+        ++reads[file];
+        return memory(file, maxBytes, text, error);
+      });
+  World other{WorldSettings{.inMemorySettings = true}};
+  Object* targets[2] = {};
+  World* worlds[2] = {&world, &other};
+  for (int i = 0; i < 2; ++i) {
+    ShareContent(*worlds[i], library);
+    worlds[i]->SetBuildList({SceneFromFile("mem", "scenes/a.json")});
+    ASSERT_TRUE(worlds[i]->LoadSceneNow(0));
+    targets[i] = Root(*worlds[i], "S")->GetComponent<Kitchen>()->target.get();
+    ASSERT_TRUE(targets[i]);
+    EXPECT_EQ(&targets[i]->world(), worlds[i]);
+  }
+  EXPECT_NE(targets[0], targets[1]);
+  EXPECT_EQ(reads["scenes/a.json"], 1);
+  EXPECT_EQ(reads["templates/x.json"], 1);
+}
+
 // ---- limits: no input runs the loader away -----------------------------------------------------------------------
 
 TEST_F(ContentLoad, ExpansionBombsAndDeepChainsAreRefusedQuickly) {
