@@ -71,7 +71,8 @@ void SoftBodySolver::CollideBody(uint32_t body, float h, bool record) {
   Body& b = bodies_[body];
   BodyStep& bs = bodyStep_[body];
   if (b.carried != glm::vec3(0)) {
-    // What this pass's body contacts move the body by as a whole (SolveBodyPair), before the colliders have their say.
+    // What this pass's body contacts move the body by as a whole (SolveBodyPair), before the colliders have
+    // their say.
     const glm::vec3 shift = b.carried;
     b.carried = glm::vec3(0);
     glm::vec3* __restrict p = pos_.data();

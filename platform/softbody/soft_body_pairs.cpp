@@ -244,19 +244,22 @@ void SoftBodySolver::SolveBodyPair(const PairParams& pr) {
   const ParticlePair* __restrict pairs = particlePairs_.data();
   const float ka = pr.ka, kb = pr.kb, rs = pr.radiusSum, mu = pr.friction;
   bool touched = false;
-  for (uint32_t k = pr.begin; k < pr.end; ++k) touched |= SolveParticlePair(p, q, pairs[k].i, pairs[k].j, axis, ka, kb, rs, mu);
+  for (uint32_t k = pr.begin; k < pr.end; ++k) {
+    touched |= SolveParticlePair(p, q, pairs[k].i, pairs[k].j, axis, ka, kb, rs, mu);
+  }
   if (!touched) return;
   // The squashed patch between two balls is lossy: while they touch, their speed towards or away from each other
   // decays at a rate set by their deformation damping, shared by their masses so the momentum between them is
   // kept. The particle pairs alone part the shells and hold them by friction, but what they exchange reaches each
   // body through the dent it makes, a spring the shape damper hardly touches: balls bounced off each other keeping
-  // 85 % of their closing speed, and a stack of balls bounced on those dents at under 2 Hz for a second or more,
-  // out of step with the stack beside it, whose balls it rubbed and spun; the pile stayed awake until that died.
-  // Resting contacts (no closing speed) are left as they are.
+  // two thirds or more of their closing speed, and a stack of balls bounced on those dents at under 2 Hz for a
+  // second or more, out of step with the stack beside it, whose balls it rubbed and spun; the pile stayed awake
+  // until that died. Resting contacts (no closing speed) are left as they are. The closing speed is the substep's,
+  // so each of its passes takes its share.
   Body& a = bodies_[pr.a];
   Body& b = bodies_[pr.b];
   const float rate = CONTACT_DAMPING_SHARE * 0.5f * (a.damping + b.damping);
-  const float loss = std::min(1.0f, rate * stepH_);
+  const float loss = std::min(1.0f, rate * stepH_) / float(settings_.iterations);
   const float closing = glm::dot(axis, a.substepVelocity - b.substepVelocity);
   const glm::vec3 slow = axis * (-closing * stepH_ * loss);
   const float wa = 1.0f / a.mass, wb = 1.0f / b.mass;
