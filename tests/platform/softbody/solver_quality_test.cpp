@@ -169,8 +169,9 @@ TEST(SoftBodyQuality, FrictionBetweenBallsTakesMomentumAcrossTheContact) {
   }
 }
 
-// Two balls that meet head on part again, keeping little of their closing speed (the squashed patch between them
-// is lossy, as a ball's own squash is), and the momentum one loses the other gains, at equal and unequal masses.
+// Two balls that meet head on keep little of their closing speed (the squashed patch between them is lossy, as a
+// ball's own squash is; they used to part again at two thirds of it), the contact never pulls them back together,
+// and the momentum one loses the other gains, at equal and unequal masses.
 TEST(SoftBodyQuality, BallsThatMeetHeadOnKeepLittleOfTheirClosingSpeed) {
   for (const float densityB : {1.0f, 3.0f}) {
     SCOPED_TRACE(testing::Message() << "density of b " << densityB);
@@ -193,7 +194,7 @@ TEST(SoftBodyQuality, BallsThatMeetHeadOnKeepLittleOfTheirClosingSpeed) {
     StepFor(s, 60, {});
     EXPECT_LT(s.CenterOfMass(ia).x, s.CenterOfMass(ib).x);
     const float parting = s.LinearVelocity(ib).x - s.LinearVelocity(ia).x;
-    EXPECT_GE(parting, 0.0f) << "they do not cling together";
+    EXPECT_GE(parting, 0.0f) << "the contact pulled them back together";
     EXPECT_LT(parting, 0.25f * closing);
     EXPECT_LT(glm::length(momentum() - before), 0.01f * s.Mass(ia) * 2.0f);
   }
