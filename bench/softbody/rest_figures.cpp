@@ -1,6 +1,6 @@
 // How balls come to rest: the steepest slope a still ball holds on, how fast a ball goes down steeper ones, and how
 // soon the piles of the rest test fall asleep. Prints a table; no Google Benchmark cases.
-//   softbody_rest_figures [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--max-pairs N] [--watch level|drop SEED]
+//   softbody_rest_figures [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--friction F] [--damping D] [--pile level|drop] [--max-pairs N] [--watch level|drop SEED]
 // The piles are the rest test's own scenes (tests/platform/softbody/softbody_test_util.h), so the figures and the
 // test's bounds speak of the same thing.
 #include <algorithm>
@@ -25,9 +25,12 @@ struct Ball {
 };
 
 float gRolling = -1;  // --rolling: the balls' rollingResistance instead of their own
+float gFriction = -1;  // --friction: the balls' friction instead of their own
+float gDamping = -1;  // --damping: the balls' deformation damping instead of their own
 int gMaxPairs = 0;    // --max-pairs: the solver's maxParticlePairs instead of its default
 int gPeakPairs = 0;   // the most particle pair candidates of a step in the last pile run
 bool gOverflowed = false;  // whether the last pile run hit a capacity limit
+int gPiles = 3;  // --pile level|drop: bit 0 the level pile, bit 1 the drop
 
 SoftBodySolverSettings PileSettings(int threads) {
   SoftBodySolverSettings settings;
@@ -39,6 +42,8 @@ SoftBodySolverSettings PileSettings(int threads) {
 std::vector<Ball> Balls() {
   Ball solverDefault{"default ball (r 0.5, 128 particles)", {}};
   if (gRolling >= 0) solverDefault.blueprint.rollingResistance = gRolling;
+  if (gFriction >= 0) solverDefault.blueprint.friction = gFriction;
+  if (gDamping >= 0) solverDefault.blueprint.damping = gDamping;
   // The game's ball as content/templates/balls/ball.json makes it.
   BallBlueprint game;
   game.radius = 0.3f;
@@ -48,6 +53,8 @@ std::vector<Ball> Balls() {
   game.friction = 0.45f;
   game.angularDamping = 3;
   if (gRolling >= 0) game.rollingResistance = gRolling;
+  if (gFriction >= 0) game.friction = gFriction;
+  if (gDamping >= 0) game.damping = gDamping;
   return {solverDefault, {"game ball (r 0.3, 64 particles)", game}};
 }
 
@@ -168,6 +175,7 @@ float SleepTime(bool level, uint32_t seed, int threads, float limitS) {
 void PrintPiles(int threads, int firstSeed, int seeds) {
   std::printf("Piles: game seconds until every ball sleeps, seeds %d..%d\n", firstSeed, firstSeed + seeds - 1);
   for (bool level : {true, false}) {
+    if (!(gPiles & (level ? 1 : 2))) continue;
     std::printf("  %-26s", level ? "30-ball layered level pile" : "200 dropped");
     float lo = 1e9f, hi = 0;
     int peak = 0;
@@ -250,6 +258,12 @@ int main(int argc, char** argv) {
       sm::softbody::bench::gMaxPairs = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--rolling") && i + 1 < argc) {
       sm::softbody::bench::gRolling = float(std::atof(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--friction") && i + 1 < argc) {
+      sm::softbody::bench::gFriction = float(std::atof(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--damping") && i + 1 < argc) {
+      sm::softbody::bench::gDamping = float(std::atof(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--pile") && i + 1 < argc) {
+      sm::softbody::bench::gPiles = !std::strcmp(argv[++i], "level") ? 1 : 2;
     } else if (!std::strcmp(argv[i], "--watch") && i + 2 < argc) {
       watchLevel = !std::strcmp(argv[i + 1], "level");
       watchSeed = std::atoi(argv[i + 2]);
@@ -259,7 +273,7 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--no-slopes")) {
       slopes = false;
     } else {
-      std::fprintf(stderr, "usage: %s [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--max-pairs N] [--watch level|drop SEED]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--threads N] [--seeds N] [--first-seed S] [--no-piles] [--no-slopes] [--trace] [--rolling R] [--friction F] [--damping D] [--pile level|drop] [--max-pairs N] [--watch level|drop SEED]\n", argv[0]);
       return 2;
     }
   }

@@ -199,6 +199,7 @@ void SoftBodySolver::IntegrateAndMatch(Body& b, float h) {
   const glm::vec3 c = c0 + cd;
   b.substepCentre = c;
   b.integratedCentre = c;
+  b.substepVelocity = sumV * inv;
   // Weighted centre and weighted rest centre (the rest offsets themselves sum to zero).
   const float totalW = n + extraW;
   const glm::vec3 cwd = (sumD + extraD) / totalW;

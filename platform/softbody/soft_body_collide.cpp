@@ -68,8 +68,16 @@ inline bool OutOfReach(float dist, float reach, glm::vec3 x0, glm::vec3 x) {
 }  // namespace
 
 void SoftBodySolver::CollideBody(uint32_t body, float h, bool record) {
-  const Body& b = bodies_[body];
+  Body& b = bodies_[body];
   BodyStep& bs = bodyStep_[body];
+  if (b.carried != glm::vec3(0)) {
+    // What this pass's body contacts move the body by as a whole (SolveBodyPair), before the colliders have
+    // their say.
+    const glm::vec3 shift = b.carried;
+    b.carried = glm::vec3(0);
+    glm::vec3* __restrict p = pos_.data();
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) p[i] += shift;
+  }
   if (record) bs.bounceCount = 0;  // the last pass's are applied by now (see RunTask)
   for (uint32_t k = 0; k < b.colliderCount; ++k) {
     const uint32_t ci = colliderRefs_[b.colliderBegin + k];

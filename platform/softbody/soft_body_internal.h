@@ -18,6 +18,10 @@ inline constexpr int MAX_PARTICLES_PER_BODY = 4096;
 /// Weight in the shape fit of a particle that touched a collider in the last substep (see IntegrateAndMatch).
 inline constexpr float GROUNDED_WEIGHT = 16.0f;
 
+/// Rate (1/s) at which two touching bodies lose their speed towards or away from each other, as a share of their
+/// deformation damping (see SolveBodyPair).
+inline constexpr float CONTACT_DAMPING_SHARE = 2.0f / 3.0f;
+
 struct SoftBodySolver::Body {
   uint32_t first = 0;  // first particle
   uint32_t count = 0;
@@ -33,6 +37,8 @@ struct SoftBodySolver::Body {
   float volumeLambda = 0;    // XPBD multiplier, reset every substep
   glm::vec3 substepCentre{0};  // mean particle position after this substep's integration
   glm::vec3 integratedCentre{0};  // the same, kept through the substep's passes: contacts move the mean from it
+  glm::vec3 substepVelocity{0};   // mean particle velocity after this substep's integration
+  glm::vec3 carried{0};  // what this pass's body contacts move the whole body by; applied by its collider task
   glm::quat substepRotation{1, 0, 0, 0};  // best-fit rotation at the start of this substep
   bool offsetsFresh = false;  // offset_ and lanes_ hold the offsets from substepCentre (fit -> volume)
   bool shapeMatching = true;

@@ -52,8 +52,8 @@ inline uint32_t NearParticles(const glm::vec3* __restrict pos, uint32_t first, u
 
 // One particle pair of a body pair whose centre line is `axis` (from b to a): levelled when one shell has slipped
 // through the other, then parted and held by friction. ka and kb are each side's share of a correction, rs the
-// contact distance, mu the friction coefficient.
-inline void SolveParticlePair(glm::vec3* __restrict p, const glm::vec3* __restrict q, uint32_t i, uint32_t j,
+// contact distance, mu the friction coefficient. Returns whether the pair touched.
+inline bool SolveParticlePair(glm::vec3* __restrict p, const glm::vec3* __restrict q, uint32_t i, uint32_t j,
                               glm::vec3 axis, float ka, float kb, float rs, float mu) {
   const float rs2 = rs * rs;
   glm::vec3 pi = p[i], pj = p[j];
@@ -73,7 +73,7 @@ inline void SolveParticlePair(glm::vec3* __restrict p, const glm::vec3* __restri
     p[j] = pj;
   }
   const float d2 = glm::dot(d, d);
-  if (d2 >= rs2 || d2 < 1e-12f) return;
+  if (d2 >= rs2 || d2 < 1e-12f) return false;
   // The push apart and Coulomb friction on the relative tangential travel of this substep, as one correction.
   // The push is along the pair's line, so it leaves the tangential travel as it was: the friction is taken from
   // the travel before the push, and its chain does not wait for the push's square root.
@@ -87,6 +87,7 @@ inline void SolveParticlePair(glm::vec3* __restrict p, const glm::vec3* __restri
   const glm::vec3 corr = d * (pen / dist) - tang * s;
   p[i] = pi + corr * ka;
   p[j] = pj - corr * kb;
+  return true;
 }
 
 }  // namespace
@@ -242,7 +243,28 @@ void SoftBodySolver::SolveBodyPair(const PairParams& pr) {
   const glm::vec3* __restrict q = prev_.data();
   const ParticlePair* __restrict pairs = particlePairs_.data();
   const float ka = pr.ka, kb = pr.kb, rs = pr.radiusSum, mu = pr.friction;
-  for (uint32_t k = pr.begin; k < pr.end; ++k) SolveParticlePair(p, q, pairs[k].i, pairs[k].j, axis, ka, kb, rs, mu);
+  bool touched = false;
+  for (uint32_t k = pr.begin; k < pr.end; ++k) {
+    touched |= SolveParticlePair(p, q, pairs[k].i, pairs[k].j, axis, ka, kb, rs, mu);
+  }
+  if (!touched) return;
+  // The squashed patch between two balls is lossy: while they touch, their speed towards or away from each other
+  // decays at a rate set by their deformation damping, shared by their masses so the momentum between them is
+  // kept. The particle pairs alone part the shells and hold them by friction, but what they exchange reaches each
+  // body through the dent it makes, a spring the shape damper hardly touches: balls bounced off each other keeping
+  // two thirds or more of their closing speed, and a stack of balls bounced on those dents at under 2 Hz for a
+  // second or more, out of step with the stack beside it, whose balls it rubbed and spun; the pile stayed awake
+  // until that died. Resting contacts (no closing speed) are left as they are. The closing speed is the substep's,
+  // so each of its passes takes its share.
+  Body& a = bodies_[pr.a];
+  Body& b = bodies_[pr.b];
+  const float rate = CONTACT_DAMPING_SHARE * 0.5f * (a.damping + b.damping);
+  const float loss = std::min(1.0f, rate * stepH_) / float(settings_.iterations);
+  const float closing = glm::dot(axis, a.substepVelocity - b.substepVelocity);
+  const glm::vec3 slow = axis * (-closing * stepH_ * loss);
+  const float wa = 1.0f / a.mass, wb = 1.0f / b.mass;
+  a.carried += slow * (wa / (wa + wb));
+  b.carried -= slow * (wb / (wa + wb));
 }
 
 }  // namespace sm::softbody

@@ -169,6 +169,63 @@ TEST(SoftBodyQuality, FrictionBetweenBallsTakesMomentumAcrossTheContact) {
   }
 }
 
+// Two balls that meet head on keep little of their closing speed (the squashed patch between them is lossy, as a
+// ball's own squash is; they used to part again at two thirds of it), the contact never pulls them back together,
+// and the momentum one loses the other gains, at equal and unequal masses.
+TEST(SoftBodyQuality, BallsThatMeetHeadOnKeepLittleOfTheirClosingSpeed) {
+  for (const float densityB : {1.0f, 3.0f}) {
+    SCOPED_TRACE(testing::Message() << "density of b " << densityB);
+    SoftBodySolverSettings settings;
+    settings.gravity = glm::vec3(0);
+    SoftBodySolver s(settings);
+    BallBlueprint pb;
+    pb.density = densityB;
+    BodyDef a, b;
+    a.position = {-0.7f, 0, 0};
+    a.phase = 1;
+    b.position = {0.7f, 0.05f, 0};
+    b.phase = 2;
+    const BodyId ia = s.CreateBody({}, a), ib = s.CreateBody(pb, b);
+    s.AddVelocity(ia, {2.0f, 0, 0});
+    s.AddVelocity(ib, {-2.0f, 0, 0});
+    auto momentum = [&] { return s.Mass(ia) * s.LinearVelocity(ia) + s.Mass(ib) * s.LinearVelocity(ib); };
+    const glm::vec3 before = momentum();
+    const float closing = 4.0f;
+    StepFor(s, 60, {});
+    EXPECT_LT(s.CenterOfMass(ia).x, s.CenterOfMass(ib).x);
+    const float parting = s.LinearVelocity(ib).x - s.LinearVelocity(ia).x;
+    EXPECT_GE(parting, 0.0f) << "the contact pulled them back together";
+    EXPECT_LT(parting, 0.25f * closing);
+    EXPECT_LT(glm::length(momentum() - before), 0.01f * s.Mass(ia) * 2.0f);
+  }
+}
+
+// Three balls set down on top of each other in a shaft just wider than a ball stop bouncing on each other within a
+// second: a stack that bounced on its balls' dents kept a pile of such stacks moving for seconds.
+TEST(SoftBodyQuality, StackOfBallsComesToRestWithinASecond) {
+  SoftBodySolverSettings settings;
+  settings.allowSleeping = false;
+  SoftBodySolver s(settings);
+  std::vector<BodyId> ids;
+  for (int k = 0; k < 3; ++k) {
+    BodyDef def;
+    def.position = {0, 0.55f + 1.0f * float(k), 0};
+    def.phase = k + 1;
+    ids.push_back(s.CreateBody({}, def));
+  }
+  const std::vector<Collider> shaft = OpenBox(0.52f, 12);
+  StepFor(s, 60, shaft);
+  float lowest = 1e9f, highest = -1e9f;
+  for (int i = 0; i < 30; ++i) {
+    s.Step(STEP, shaft);
+    const float y = s.CenterOfMass(ids.back()).y;
+    lowest = std::min(lowest, y);
+    highest = std::max(highest, y);
+  }
+  EXPECT_LT(highest - lowest, 0.005f) << "the top ball still bounces a second after it was set down";
+  EXPECT_GT(s.CenterOfMass(ids.back()).y - s.CenterOfMass(ids.front()).y, 1.7f) << "the balls hold each other up";
+}
+
 // The solver works on particles four at a time; counts that leave some over are solved as wholly as 128. A ball of
 // each drops with a sideways push, keeps its shape in flight, lands, and lies round and full on the floor.
 TEST(SoftBodyQuality, EveryParticleCountIsSolvedWhole) {

@@ -74,16 +74,18 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   };
   // The game's tray holds about thirty balls; the benchmark's box takes two hundred dropped from up to 5 units.
   // How soon a pile sleeps is set by how soon its last balls stop moving. Rolling resistance stops a ball on its
-  // neighbours' gentle slopes and runs a roll down to a stop, but a ball set down near a crown still tips off and
-  // rolls into a hollow, and one left on a slope steeper than it holds on rolls on: that takes seconds. Measured
-  // over seeds 1-8 (softbody_rest_figures), the layered thirty sleep at 2.9-3.8 s and the two hundred at
-  // 4.2-5.7 s (4.1-6.1 s over seeds 9-16: seed 10's last ball rolls off a crown until 5.6 s). The sleep rule is
-  // judged on the delay after the last movement, which does not depend on where the balls happen to end up; both
-  // piles are also held to a time they have to come to rest in. Seed 11 is the drop
-  // with the most contact candidates in its hardest landing step (about 570 000): a store too small for it drops
-  // the contacts of the last body pairs, balls sink into each other, the candidates grow and the pile never settles.
-  for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 4}, Case{"level pile", 0, 1.55f, 4, 4},
-                        Case{"200 dropped", 200, 3.0f, 7, 6}, Case{"200 dropped", 200, 3.0f, 11, 6}}) {
+  // neighbours' gentle slopes and runs a roll down to a stop, and touching balls lose their closing speed, so a
+  // stack no longer bounces on its balls' dents (stacks beside each other used to, out of step, rubbing and spinning
+  // each other's balls for seconds). Measured over seeds 1-16 (softbody_rest_figures), the layered thirty sleep at
+  // 1.8-2.6 s and the two hundred at 3.3-5.8 s. Seed 12 is the level pile that slept last before (5.9 s: its top
+  // balls wandered over the spinning layer below). The sleep rule is judged on the delay after the last movement,
+  // which does not depend on where the balls happen to end up; both piles are also held to a time they have to come
+  // to rest in. Seed 11 is the drop with the most contact candidates in its hardest landing step: a store too small
+  // for it drops the contacts of the last body pairs, balls sink into each other, the candidates grow and the pile
+  // never settles.
+  for (const Case& c : {Case{"level pile", 0, 1.55f, 5, 3}, Case{"level pile", 0, 1.55f, 4, 3},
+                        Case{"level pile", 0, 1.55f, 12, 3}, Case{"200 dropped", 200, 3.0f, 7, 5},
+                        Case{"200 dropped", 200, 3.0f, 11, 5}}) {
     SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
     SoftBodySolver s;
     const std::vector<Collider> box = OpenBox(c.halfWidth, 12);
