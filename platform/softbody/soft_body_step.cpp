@@ -21,7 +21,10 @@
 // start of the substep: the shape lies behind that plane, so a particle cannot cross a wall however thin or fast.
 // Between two bodies, a particle pair whose order along the line between the body centres is reversed means one
 // shell slipped through the other; it is set level along that line before the sphere test, so shells never
-// interlock, even in head-on hits at 60 units/s.
+// interlock, even in head-on hits at 60 units/s. The squashed patch between two touching bodies is lossy: their
+// speed towards or away from each other decays at a rate set by their deformation damping, shared by their masses
+// (a whole-body shift each, applied before the body's collider contacts), so balls do not spring off each other's
+// dents and stacks do not bounce on them.
 // Velocities come from positions after each substep; restitution then sets the normal velocity of impacts, and the
 // spin of the new velocities is taken down by spin damping and by rolling resistance (a loss bounded by the load the
 // body's contacts carried that substep, so it holds a ball on a gentle slope and stops a roll, and does nothing in
