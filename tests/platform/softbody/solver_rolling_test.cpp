@@ -83,6 +83,29 @@ TEST(SoftBodyRolling, ARollOnTheLevelStopsWithoutRollingBack) {
   EXPECT_GT(s.CenterOfMass(id).x, 0.3f) << "after rolling on";
 }
 
+// A ball set down on the level in any turn rolls over the bumps of its particle skin into a seat and stays there:
+// the travel is bounded by about half a particle spacing, and rolling resistance only makes the roll slower, never
+// endless. Sleeping is off, so nothing but the physics can end it.
+TEST(SoftBodyRolling, ABallSetDownOnTheLevelSettlesIntoItsSeat) {
+  for (const float degrees : {0.0f, 37.0f, 90.0f}) {
+    SCOPED_TRACE(testing::Message() << "turned " << degrees << " degrees");
+    SoftBodySolverSettings settings;
+    settings.allowSleeping = false;
+    SoftBodySolver s(settings);
+    BodyDef def;
+    def.position = {0, RADIUS * 1.01f, 0};
+    def.rotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+    const BodyId id = s.CreateBody(BallBlueprint{}, def);
+    const Collider floor = Floor();
+    StepFor(s, 60, std::span(&floor, 1));
+    const glm::vec3 at1 = s.CenterOfMass(id);
+    StepFor(s, 25 * 60, std::span(&floor, 1));
+    const glm::vec3 went = s.CenterOfMass(id) - at1;
+    EXPECT_LT(std::hypot(went.x, went.z), 0.2f * RADIUS);
+    EXPECT_LT(glm::length(s.LinearVelocity(id)), 1e-4f) << "still rolling after 26 s";
+  }
+}
+
 // Off the end of a floor nothing carries the ball, so nothing resists its roll: its spin in flight runs down as it
 // does with no rolling resistance at all (angular damping off). A brake that did not wait for a load would take a
 // roll of 2 rad/s away within the first second.
