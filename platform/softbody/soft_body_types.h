@@ -122,10 +122,10 @@ enum OverflowFlags : uint32_t {
 struct StepStats {
   int awakeBodies = 0;
   int sleepingBodies = 0;
-  int bodyPairs = 0;
-  int particlePairs = 0;
+  int bodyPairs = 0;      ///< body pairs with particle pair candidates
+  int particlePairs = 0;  ///< particle pair candidates kept (at most maxParticlePairs: see overflow for more)
   int contacts = 0;
-  uint32_t overflow = OVERFLOW_NONE;
+  uint32_t overflow = OVERFLOW_NONE;  ///< the capacities that were too small this step (OverflowFlags)
 };
 
 /// How Teleport treats the body's velocity.
