@@ -21,6 +21,13 @@ uint32_t FindRoot(std::vector<uint32_t>& parent, uint32_t i) {
 
 void SoftBodySolver::UpdateSleep() {
   const uint32_t n = uint32_t(bodies_.size());
+  if (!settings_.allowSleeping) {
+    // Nothing sleeps, so the islands would decide nothing.
+    for (Body& b : bodies_) b.sleeping = false;
+    stats_.awakeBodies = int(n);
+    stats_.sleepingBodies = 0;
+    return;
+  }
   islandParent_.resize(n);
   islandTimer_.resize(n);
   for (uint32_t i = 0; i < n; ++i) islandParent_[i] = i;
@@ -37,7 +44,7 @@ void SoftBodySolver::UpdateSleep() {
   int awake = 0;
   for (uint32_t i = 0; i < n; ++i) {
     Body& b = bodies_[i];
-    const bool sleep = settings_.allowSleeping && islandTimer_[FindRoot(islandParent_, i)] >= settings_.sleepTime;
+    const bool sleep = islandTimer_[FindRoot(islandParent_, i)] >= settings_.sleepTime;
     if (sleep && !b.sleeping) {
       for (uint32_t k = b.first; k < b.first + b.count; ++k) vel_[k] = glm::vec3(0);
     }
