@@ -39,11 +39,15 @@ SoftBodySolverSettings PileSettings(int threads) {
   return settings;
 }
 
+// The command line's --rolling, --friction and --damping over a ball's own settings.
+BallBlueprint Overridden(BallBlueprint b) {
+  if (gRolling >= 0) b.rollingResistance = gRolling;
+  if (gFriction >= 0) b.friction = gFriction;
+  if (gDamping >= 0) b.damping = gDamping;
+  return b;
+}
+
 std::vector<Ball> Balls() {
-  Ball solverDefault{"default ball (r 0.5, 128 particles)", {}};
-  if (gRolling >= 0) solverDefault.blueprint.rollingResistance = gRolling;
-  if (gFriction >= 0) solverDefault.blueprint.friction = gFriction;
-  if (gDamping >= 0) solverDefault.blueprint.damping = gDamping;
   // The game's ball as content/templates/balls/ball.json makes it.
   BallBlueprint game;
   game.radius = 0.3f;
@@ -52,10 +56,8 @@ std::vector<Ball> Balls() {
   game.damping = 40;
   game.friction = 0.45f;
   game.angularDamping = 3;
-  if (gRolling >= 0) game.rollingResistance = gRolling;
-  if (gFriction >= 0) game.friction = gFriction;
-  if (gDamping >= 0) game.damping = gDamping;
-  return {solverDefault, {"game ball (r 0.3, 64 particles)", game}};
+  return {{"default ball (r 0.5, 128 particles)", Overridden({})},
+          {"game ball (r 0.3, 64 particles)", Overridden(game)}};
 }
 
 struct SlopeRun {
