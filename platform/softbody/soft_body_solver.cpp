@@ -2,6 +2,7 @@
 // soft_body_step.cpp (design note there) and soft_body_detect.cpp.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/softbody/soft_body_internal.h"
@@ -62,8 +63,39 @@ float HullVolume(const glm::vec3* p, const std::vector<Triangle>& tris, glm::vec
 
 }  // namespace
 
+const char* SoftBodySolver::VectorCode() {
+#if defined(SM_SOFTBODY_FMA)
+  return "AVX2 + FMA";
+#elif defined(__wasm_simd128__)
+  return "wasm SIMD128";
+#elif defined(__SSE2__)
+  return "SSE2";
+#else
+  return "scalar";
+#endif
+}
+
+namespace {
+
+// This file is built without the step's AVX2 flags, so that a build carried to a machine without them stops here
+// with a message instead of on an illegal instruction somewhere in the first step.
+[[maybe_unused]] bool MachineRunsVectorCode() {
+#if defined(SM_SOFTBODY_FMA)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 SoftBodySolver::SoftBodySolver(const SoftBodySolverSettings& settings)
     : settings_(Validate(settings)), workers_(std::make_unique<WorkerPool>(ResolveThreadCount(settings_.threads))) {
+  if (!MachineRunsVectorCode()) {
+    LogError("this build's solver loops use AVX2 and FMA, which this machine lacks; build with -DSM_SOFTBODY_FMA=OFF");
+    std::abort();
+  }
   const auto np = size_t(settings_.maxParticles);
   const auto nb = size_t(settings_.maxBodies);
   const auto nc = size_t(settings_.maxColliders);

@@ -37,6 +37,9 @@ class SoftBodySolver {
   [[nodiscard]] const SoftBodySolverSettings& Settings() const { return settings_; }
   /// Threads a step runs on (the caller's included): the `threads` setting resolved for this machine.
   [[nodiscard]] int Threads() const;
+  /// The instructions this build's per-body loops are made of ("SSE2", "AVX2 + FMA", "wasm SIMD128"); results are
+  /// bit-identical between machines for one build, not between builds of different vector code.
+  [[nodiscard]] static const char* VectorCode();
   /// Changes gravity (units/s^2); wakes every body.
   void SetGravity(glm::vec3 gravity);
   /// Selects the collider layers bodies collide with (bit k = layer k); wakes every body.
