@@ -134,7 +134,8 @@ void PrintTable(bool full, bool verbose, bool skipBullet) {
   std::printf("awake = sleeping off, timed from step %d (the drop is over); settled = sleeping on, timed from step %d "
               "(7 s, past the 6 s the pile has to fall asleep)\n",
               AWAKE_FROM, SETTLED_FROM);
-  std::printf("ours: vector code %s, built for this kind of machine (results are bit-identical per build)\n",
+  std::printf("ours: vector code %s (the build's choice; -DSM_SOFTBODY_FMA=OFF gives SSE2); Bullet: the system's "
+              "library, as the distribution builds it\n",
               SoftBodySolver::VectorCode());
   std::printf("Bullet's soft bodies never sleep: its settled figure is its awake pile over the later window.\n");
   std::printf("threads = the solver's thread setting (the 8-thread rows give the same bits as the 1-thread ones; pin "
