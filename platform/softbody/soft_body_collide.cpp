@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/softbody/soft_body_internal.h"
+#include "platform/softbody/soft_body_simd.h"
 
 namespace sm::softbody {
 
@@ -56,13 +57,22 @@ void SoftBodySolver::CollideParticles(const Body& b, BodyStep& bs, const Prepare
 
 namespace {
 
-// True when a particle that starts `dist` from the shape's core and travels `moved2` (squared) this substep cannot
-// come within `reach` of it.
+// True when a particle that starts `dist` from the shape's core and travels from x0 to x this substep cannot come
+// within `reach` of it.
 inline bool OutOfReach(float dist, float reach, glm::vec3 x0, glm::vec3 x) {
   const float free = dist - reach;
   if (free <= 0) return false;
   const glm::vec3 m = x - x0;
   return free * free > glm::dot(m, m);
+}
+
+// The same answer, taken from the squared distance without its square root, for a particle far from the core
+// (most of a ball's, for each of its colliders): dist^2 > 2.5 (reach^2 + travel^2) means dist > 1.11 (reach +
+// travel), a margin no rounding reaches, so where this says true OutOfReach says true as well. False means "not
+// decided here".
+inline bool FarOutOfReach(float dist2, float reach, glm::vec3 x0, glm::vec3 x) {
+  const glm::vec3 m = x - x0;
+  return dist2 > 2.5f * (reach * reach + glm::dot(m, m));
 }
 
 }  // namespace
@@ -75,8 +85,7 @@ void SoftBodySolver::CollideBody(uint32_t body, float h, bool record) {
     // their say.
     const glm::vec3 shift = b.carried;
     b.carried = glm::vec3(0);
-    glm::vec3* __restrict p = pos_.data();
-    for (uint32_t i = b.first; i < b.first + b.count; ++i) p[i] += shift;
+    simd::ShiftPoints(pos_.data() + b.first, b.count, shift);
   }
   if (record) bs.bounceCount = 0;  // the last pass's are applied by now (see RunTask)
   for (uint32_t k = 0; k < b.colliderCount; ++k) {
@@ -96,6 +105,7 @@ void SoftBodySolver::CollideBody(uint32_t body, float h, bool record) {
                            const float dd = glm::dot(dl, dl);
                            glm::vec3 nl;
                            if (dd > 0) {
+                             if (FarOutOfReach(dd, reach, x0, x)) return false;
                              const float dist = std::sqrt(dd);
                              if (OutOfReach(dist, reach, x0, x)) return false;
                              nl = dl / dist;
@@ -121,6 +131,8 @@ void SoftBodySolver::CollideBody(uint32_t body, float h, bool record) {
         CollideParticles(b, bs, c, ci, h, record,
                          [radius, centre](glm::vec3 x0, glm::vec3 x, float reach, glm::vec3& q, glm::vec3& n) {
                            const glm::vec3 d0 = x0 - centre;
+                           const float out = radius + reach;
+                           if (FarOutOfReach(glm::dot(d0, d0), out, x0, x)) return false;
                            const float dist = glm::length(d0);
                            if (dist > radius) {
                              if (OutOfReach(dist - radius, reach, x0, x)) return false;
@@ -147,6 +159,7 @@ void SoftBodySolver::CollideBody(uint32_t body, float h, bool record) {
                            };
                            glm::vec3 s = closest(x0);
                            const glm::vec3 d0 = x0 - s;
+                           if (FarOutOfReach(glm::dot(d0, d0), radius + reach, x0, x)) return false;
                            const float dist = glm::length(d0);
                            if (dist > radius) {
                              if (OutOfReach(dist - radius, reach, x0, x)) return false;

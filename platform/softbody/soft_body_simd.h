@@ -126,6 +126,14 @@ inline void ScalePoints(glm::vec3* p, uint32_t n, float k) {
   for (; i < floats; ++i) f[i] *= k;
 }
 
+/// `shift` added to points p[0..n): four at a time as they lie in memory, the rest one by one.
+inline void ShiftPoints(glm::vec3* p, uint32_t n, glm::vec3 shift) {
+  const Flat4 s = SplatFlat(shift);
+  uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) StoreFlat(p + i, LoadFlat(p + i) + s);
+  for (; i < n; ++i) p[i] += shift;
+}
+
 /// Flat4 into lanes.
 [[nodiscard]] inline V3x4 Lanes(const Flat4& m) {
   const F4 xy23 = SM_SHUFFLE4(m.b, m.c, 2, 3, 5, 6);
