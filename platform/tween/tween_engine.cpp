@@ -47,7 +47,10 @@ TweenEngine::TweenEngine(World& w, const TweenSettings& settings)
   hot_.resize(capacity_);
   owner_.resize(capacity_);
   update_.resize(capacity_);
-  cold_.resize(capacity_);
+  // The cold records (callbacks, curves, paths: 392 bytes a slot, 1.6 MB for the default slots) are made as slots
+  // are first handed out, in the room reserved here: made up front they cost every world that is started, the
+  // content check's among them, a millisecond and a half of writing pages no tween may ever use.
+  cold_.reserve(capacity_);
   free_.resize(capacity_);
   pending_.reserve(capacity_);
   active_.reserve(size_t(capacity_) * 2);
@@ -143,6 +146,8 @@ uint32_t TweenEngine::Alloc(TweenKind kind, Transform* owner, float duration) {
   uint32_t s = free_[freeHead_];
   freeHead_ = freeHead_ + 1 == capacity_ ? 0 : freeHead_ + 1;
   --freeCount_;
+  // Within the reserved room: this never allocates (the free ring hands out fresh slots in order, so this makes one).
+  while (cold_.size() <= s) cold_.emplace_back();
   Hot& h = hot_[s];
   uint32_t id = h.id;
   h = Hot{};
@@ -753,8 +758,8 @@ bool TweenEngine::ApplyFollow(uint32_t s, Transform& tf, float dt, Vec3& value) 
 
 std::string TweenEngine::Validate() const {
   if (updating_) return "tween: validated during the update";
-  if (hot_.size() != capacity_ || cold_.size() != capacity_ || owner_.size() != capacity_ ||
-      update_.size() != capacity_)
+  if (hot_.size() != capacity_ || cold_.size() > capacity_ || cold_.capacity() < capacity_ ||
+      owner_.size() != capacity_ || update_.size() != capacity_)
     return "tween: the slot arrays differ from the capacity";
   // 0 live, 1 free, 2 waiting for release (freed while one of its callbacks ran).
   std::vector<uint8_t> state(capacity_, 0);
