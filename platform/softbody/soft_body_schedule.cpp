@@ -52,21 +52,23 @@ void SoftBodySolver::ReserveStepScratch() {
   particlePairs_.Resize(size_t(settings_.maxParticlePairs));
   pairSpan_.Resize(2 * nbp);
   pairScratch_.resize(size_t(workers_->Threads()));
+  // The scratch is written before it is read, so it is not filled here: a solver is made for every scene the
+  // content check builds, and filling would touch a quarter of a megabyte of pages each time.
   for (PairScratch& s : pairScratch_) {
-    s.nearA.resize(MAX_PARTICLES_PER_BODY);
-    s.nearB.resize(MAX_PARTICLES_PER_BODY);
-    s.x.resize(MAX_PARTICLES_PER_BODY);
-    s.y.resize(MAX_PARTICLES_PER_BODY);
-    s.z.resize(MAX_PARTICLES_PER_BODY);
-    s.d2.resize(MAX_PARTICLES_PER_BODY);
+    s.nearA.Resize(MAX_PARTICLES_PER_BODY);
+    s.nearB.Resize(MAX_PARTICLES_PER_BODY);
+    s.x.Resize(MAX_PARTICLES_PER_BODY);
+    s.y.Resize(MAX_PARTICLES_PER_BODY);
+    s.z.Resize(MAX_PARTICLES_PER_BODY);
+    s.d2.Resize(MAX_PARTICLES_PER_BODY);
     s.out.Resize(PAIR_SCRATCH);
   }
   sweepBounds_.resize(6 * nb);
   sweepPhase_.resize(nb);
   sweepScratch_.resize(size_t(workers_->Threads()));
   for (SweepScratch& s : sweepScratch_) {
-    s.out.resize(nbp);
-    s.found.resize(nb);
+    s.out.Resize(nbp);
+    s.found.Resize(nb);
   }
   sweepRuns_.resize(nb);
   pairFound_.reserve(nbp);

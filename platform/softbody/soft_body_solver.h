@@ -164,14 +164,14 @@ class SoftBodySolver {
   };
   /// FindParticlePairs' scratch, one per thread.
   struct PairScratch {
-    std::vector<uint32_t> nearA, nearB;
-    std::vector<float> x, y, z, d2;  // nearB's positions, one axis each, and distances
+    Store<uint32_t> nearA, nearB;
+    Store<float> x, y, z, d2;  // nearB's positions, one axis each, and distances
     Store<ParticlePair> out;
   };
   /// FindBodyPairs' scratch, one per thread: the pairs of the sweep rows it ran, and one row's overlaps.
   struct alignas(64) SweepScratch {
-    std::vector<BodyPair> out;
-    std::vector<uint32_t> found;
+    Store<BodyPair> out;
+    Store<uint32_t> found;
     uint32_t used = 0;
   };
   struct SweepRun {  // a run of sweep rows, [row, end): its pairs in sweepScratch_[thread].out[offset, + count)
