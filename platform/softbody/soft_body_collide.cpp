@@ -131,8 +131,7 @@ void SoftBodySolver::CollideBody(uint32_t body, float h, bool record) {
         CollideParticles(b, bs, c, ci, h, record,
                          [radius, centre](glm::vec3 x0, glm::vec3 x, float reach, glm::vec3& q, glm::vec3& n) {
                            const glm::vec3 d0 = x0 - centre;
-                           const float out = radius + reach;
-                           if (FarOutOfReach(glm::dot(d0, d0), out, x0, x)) return false;
+                           if (FarOutOfReach(glm::dot(d0, d0), radius + reach, x0, x)) return false;
                            const float dist = glm::length(d0);
                            if (dist > radius) {
                              if (OutOfReach(dist - radius, reach, x0, x)) return false;

@@ -2,9 +2,9 @@
 /// Four floats in one register for the solver's per-body loops (private to the solver).
 ///
 /// The compiler's vector extensions give SSE2 on x86-64 (or AVX2 with fused multiply-adds, where the build asks for
-/// them: CMakeLists.txt) and SIMD128 in the browser build. Lanes hold four particles; x, y and z are three registers. The particle arrays stay
-/// glm::vec3 (12 bytes each, as the other phases index them): four particles are 48 bytes, loaded as three registers
-/// and transposed in registers. Nothing here depends on the machine beyond the build, and every sum across lanes is
+/// them: CMakeLists.txt) and SIMD128 in the browser build. Lanes hold four particles; x, y and z are three
+/// registers. The particle arrays stay glm::vec3 (12 bytes each, as the other phases index them): four particles
+/// are 48 bytes, loaded as three registers and transposed in registers. Nothing here depends on the machine beyond the build, and every sum across lanes is
 /// taken in one fixed order, so a build's results are the same wherever it runs.
 #include <cstdint>
 #include <cstring>

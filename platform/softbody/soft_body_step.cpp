@@ -40,11 +40,12 @@
 // every body is fixed, run by any number of threads without changing a bit (soft_body_schedule.cpp); all the
 // passes of a step are one job of the threads, with no join between them. Islands stay on the calling thread.
 // Collider reports are kept per body and listed in body order at the end of the step.
-// Vectors: the per-body loops take four particles at a time in 4-float registers (soft_body_simd.h; SSE2 or AVX2 with
-// fused multiply-adds on x86-64 as the build chooses, wasm SIMD in the browser), x, y and z one register each, counted from the body's first particle so a body's bits
-// never depend on where its particles sit; the particles left over run the same sums one by one. The particle arrays
-// stay 12-byte points, as the coupling phases index them; what only the body's own loops read (rest offsets, the
-// substep's offsets and velocities) is kept in lanes. Sums across lanes are combined in one fixed order.
+// Vectors: the per-body loops take four particles at a time in 4-float registers (soft_body_simd.h; SSE2 or AVX2
+// with fused multiply-adds on x86-64 as the build chooses, wasm SIMD in the browser), x, y and z one register each,
+// counted from the body's first particle so a body's bits never depend on where its particles sit; the particles
+// left over run the same sums one by one. The particle arrays stay 12-byte points, as the coupling phases index
+// them; what only the body's own loops read (rest offsets, the substep's offsets and velocities) is kept in lanes.
+// Sums across lanes are combined in one fixed order.
 // Determinism: fixed loop orders (dense body order, sweep order kept by insertion sort), no hashing of addresses;
 // the same calls give the same bits, whatever the thread count.
 #include <algorithm>

@@ -79,8 +79,8 @@ TEST(SoftBodyRest, PilesFallAsleepInTime) {
   // each other's balls for seconds). Measured over seeds 1-16 (softbody_rest_figures), the layered thirty sleep at
   // 1.8-2.6 s and the two hundred at 3.3-5.8 s (3.3-6.2 s in a build with fused multiply-adds; over seeds 1-32 a
   // few take 6-7 s in either build, each time for a ball perched on two others that creeps off its perch and
-  // slides down, a real late slide rather than a tremble). Seed 12 is the level pile that slept last before (5.9 s: its top
-  // balls wandered over the spinning layer below). The sleep rule is judged on the delay after the last movement,
+  // slides down, a real late slide rather than a tremble). Seed 12 is the level pile that slept last before (5.9 s:
+  // its top balls wandered over the spinning layer below). The sleep rule is judged on the delay after the last movement,
   // which does not depend on where the balls happen to end up; both piles are also held to a time they have to come
   // to rest in. Seed 11 is the drop with the most contact candidates in its hardest landing step: a store too small
   // for it drops the contacts of the last body pairs, balls sink into each other, the candidates grow and the pile
